@@ -1,0 +1,25 @@
+// The game shell: keyboard, frame tick and lifecycle.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Key codes.
+constexpr int16_t vbKeyEscape = 27;
+constexpr int16_t vbKeySpace = 32;
+constexpr int16_t vbKeyLeft = 37;
+constexpr int16_t vbKeyUp = 38;
+constexpr int16_t vbKeyRight = 39;
+constexpr int16_t vbKeyDown = 40;
+
+void KeyDown(int16_t keyCode, int16_t shift);
+void KeyUp(int16_t keyCode, int16_t shift);
+void Timer();
+
+void StartGame();
+void ResetGame();
+void PlaceCamera();
+void DrawTitle();
+
+// Opens the game in a fresh state: surfaces, assets and zeroed record.
+// Returns false with a reason when the platform cannot start.
+bool OpenGame(std::string* error);
