@@ -1,0 +1,2 @@
+// Shared by the tools and the tests.
+#pragma once
