@@ -18,18 +18,6 @@ void FillRgn(DC, const Region&, const Brush&) {}
 void DeleteObject(Region&) {}
 void DeleteObject(Brush&) {}
 void StretchBlt(DC, int, int, int, int, DC, int, int, int, int, RasterOp) {}
-static std::string caption;
-void SetCaption(const std::string& s) { caption = s; }
-const std::string& Caption() { return caption; }
-void ShowMessageBox(const std::string&) {}
-int MessageBoxCount() { return 0; }
-float Rnd() { return 0; }
-void Randomize() {}
-void SetFixedSeed(bool, uint32_t) {}
-int16_t ClockSecond() { return 0; }
-void SetClockSource(int16_t (*)()) {}
 std::vector<Color> WindowImage() { return {}; }
 bool WritePng(const std::string&, const std::vector<Color>&, int, int) { return false; }
 bool WriteWindowPng(const std::string&) { return false; }
-int ZoomForDisplayHeight(int) { return 1; }
-int RunWindow(const GameHandlers&, const std::vector<uint32_t>&) { return 0; }
