@@ -1,0 +1,212 @@
+// Text: a Japanese Mincho face found through fontconfig, rendered by FreeType
+// in monochrome so that text drawn over itself in another colour leaves none
+// of the old colour behind.
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "platform/internal.h"
+#include "shell/numbers.h"
+
+namespace {
+
+struct Glyph {
+  float advance = 0;
+  int left = 0, top = 0, width = 0, rows = 0;
+  std::vector<uint8_t> ink;  // one byte per pixel, 1 = set
+};
+
+struct TextState {
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  int facePixels = 0;  // em size the face is set to
+  std::unordered_map<uint64_t, Glyph> glyphs;
+  std::unordered_map<int, int> ascender, lineHeight;  // by em size
+};
+TextState text;
+
+constexpr char kNoFont[] = "no Japanese font found (install the Debian package fonts-ipafont-mincho)";
+
+// Points at 96 dpi.
+int EmPixels(int points) { return std::max(1, (points * 96 + 36) / 72); }
+
+bool HasTitleGlyphs(FcPattern* font) {
+  FcCharSet* chars = nullptr;
+  if (FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) != FcResultMatch) return false;
+  for (FcChar32 c : {0x30BFu, 0x30BAu, 0x30A6u})  // タズウ
+    if (!FcCharSetHasChar(chars, c)) return false;
+  return true;
+}
+
+// The best match for the pattern, if it has the title's glyphs; when family
+// is given the match must be that family, not fontconfig's stand-in.
+bool FindFace(const char* pattern, const char* family, std::string* file, int* index) {
+  FcPattern* want = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
+  if (want == nullptr) return false;
+  FcConfigSubstitute(nullptr, want, FcMatchPattern);
+  FcDefaultSubstitute(want);
+  FcResult result = FcResultNoMatch;
+  FcPattern* font = FcFontMatch(nullptr, want, &result);
+  FcPatternDestroy(want);
+  if (font == nullptr) return false;
+  bool ok = HasTitleGlyphs(font);
+  if (ok && family != nullptr) {
+    ok = false;
+    FcChar8* name = nullptr;
+    for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i)
+      ok = ok || std::string(reinterpret_cast<const char*>(name)) == family;
+  }
+  FcChar8* path = nullptr;
+  int faceIndex = 0;
+  ok = ok && FcPatternGetString(font, FC_FILE, 0, &path) == FcResultMatch;
+  if (ok) {
+    if (FcPatternGetInteger(font, FC_INDEX, 0, &faceIndex) != FcResultMatch) faceIndex = 0;
+    *file = reinterpret_cast<const char*>(path);
+    *index = faceIndex;
+  }
+  FcPatternDestroy(font);
+  return ok;
+}
+
+bool OpenFace() {
+  if (!FcInit()) return false;
+  struct Choice {
+    const char* pattern;
+    const char* family;
+  };
+  const Choice choices[] = {{"IPAMincho", "IPAMincho"},
+                            {"IPAexMincho", "IPAexMincho"},
+                            {"Mincho:lang=ja", nullptr},
+                            {"serif:lang=ja", nullptr}};
+  if (FT_Init_FreeType(&text.library) != 0) return false;
+  for (const Choice& c : choices) {
+    std::string file;
+    int index = 0;
+    if (!FindFace(c.pattern, c.family, &file, &index)) continue;
+    if (FT_New_Face(text.library, file.c_str(), index, &text.face) == 0) return true;
+    text.face = nullptr;
+  }
+  return false;
+}
+
+void UseSize(int em) {
+  if (text.facePixels == em) return;
+  FT_Set_Pixel_Sizes(text.face, 0, static_cast<FT_UInt>(em));
+  text.facePixels = em;
+  if (!text.ascender.count(em)) {
+    text.ascender[em] = static_cast<int>((text.face->size->metrics.ascender + 32) >> 6);
+    text.lineHeight[em] = static_cast<int>((text.face->size->metrics.height + 32) >> 6);
+  }
+}
+
+const Glyph& GlyphFor(int em, char32_t codepoint) {
+  const uint64_t key = (static_cast<uint64_t>(em) << 32) | codepoint;
+  auto found = text.glyphs.find(key);
+  if (found != text.glyphs.end()) return found->second;
+  Glyph& g = text.glyphs[key];
+  UseSize(em);
+  if (FT_Load_Char(text.face, codepoint, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return g;
+  FT_GlyphSlot slot = text.face->glyph;
+  if (slot->format != FT_GLYPH_FORMAT_BITMAP)
+    FT_Render_Glyph(slot, FT_RENDER_MODE_MONO);
+  g.advance = static_cast<float>(slot->advance.x) / 64.0f;
+  const FT_Bitmap& bm = slot->bitmap;
+  g.left = slot->bitmap_left;
+  g.top = slot->bitmap_top;
+  g.width = static_cast<int>(bm.width);
+  g.rows = static_cast<int>(bm.rows);
+  g.ink.assign(static_cast<size_t>(g.width) * g.rows, 0);
+  for (int y = 0; y < g.rows; ++y) {
+    const unsigned char* line = bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch;
+    for (int x = 0; x < g.width; ++x) {
+      const bool on = bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((line[x >> 3] >> (7 - (x & 7))) & 1) != 0
+                                                          : line[x] >= 128;
+      g.ink[static_cast<size_t>(y) * g.width + x] = on ? 1 : 0;
+    }
+  }
+  return g;
+}
+
+// Next code point of a UTF-8 string; a malformed sequence reads as U+FFFD
+// and consumes one byte.
+char32_t NextCodepoint(const std::string& s, size_t& i) {
+  const auto byte = [&s](size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char b0 = byte(i);
+  if (b0 < 0x80) {
+    ++i;
+    return b0;
+  }
+  int length = 0;
+  char32_t cp = 0, minimum = 0;
+  if ((b0 & 0xE0) == 0xC0) length = 2, cp = b0 & 0x1F, minimum = 0x80;
+  else if ((b0 & 0xF0) == 0xE0) length = 3, cp = b0 & 0x0F, minimum = 0x800;
+  else if ((b0 & 0xF8) == 0xF0) length = 4, cp = b0 & 0x07, minimum = 0x10000;
+  bool ok = length > 0 && i + static_cast<size_t>(length) <= s.size();
+  for (int k = 1; ok && k < length; ++k) {
+    const unsigned char b = byte(i + static_cast<size_t>(k));
+    ok = (b & 0xC0) == 0x80;
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  ok = ok && cp >= minimum && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+  if (!ok) {
+    ++i;
+    return 0xFFFD;
+  }
+  i += static_cast<size_t>(length);
+  return cp;
+}
+
+void DrawGlyph(Surface& s, const Glyph& g, int penX, int baseline) {
+  const int x0 = penX + g.left, y0 = baseline - g.top;
+  for (int y = std::max(0, -y0); y < g.rows && y0 + y < s.Height; ++y) {
+    const uint8_t* ink = g.ink.data() + static_cast<size_t>(y) * g.width;
+    Color* row = s.Pixels.data() + static_cast<size_t>(y0 + y) * s.Width;
+    for (int x = std::max(0, -x0); x < g.width && x0 + x < s.Width; ++x)
+      if (ink[x]) row[x0 + x] = s.ForeColor;
+  }
+}
+
+}  // namespace
+
+bool InitText(std::string* error) {
+  if (text.face != nullptr || OpenFace()) return true;
+  if (error != nullptr) *error = kNoFont;
+  return false;
+}
+
+float TextWidth(Surface& s, const std::string& utf8) {
+  if (text.face == nullptr) return 0;
+  const int em = EmPixels(s.FontSize);
+  float width = 0;
+  for (size_t i = 0; i < utf8.size();) width += GlyphFor(em, NextCodepoint(utf8, i)).advance;
+  return width;
+}
+
+void Print(Surface& s, const std::string& utf8, bool lineEnd) {
+  if (text.face != nullptr && !s.Pixels.empty()) {
+    const int em = EmPixels(s.FontSize);
+    UseSize(em);
+    const int top = RoundEven32(s.CurrentY);
+    const int baseline = top + text.ascender[em];
+    // Far off the surface: nothing to draw, and no pen arithmetic to overflow.
+    const bool onSurface = std::abs(s.CurrentX) < 1e6f && top > -1000000 && top < 1000000;
+    float width = 0;
+    for (size_t i = 0; i < utf8.size();) {
+      const Glyph& g = GlyphFor(em, NextCodepoint(utf8, i));
+      const int pen = RoundEven32(s.CurrentX + width);
+      if (onSurface && pen < s.Width) DrawGlyph(s, g, pen, baseline);
+      width += g.advance;
+    }
+    s.CurrentX += width;
+    if (lineEnd) {
+      s.CurrentX = 0;
+      s.CurrentY += static_cast<float>(text.lineHeight[em]);
+    }
+  } else if (lineEnd) {
+    s.CurrentX = 0;
+  }
+  s.Dirty = true;
+}
