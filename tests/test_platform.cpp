@@ -1,7 +1,11 @@
 // The platform layer, headless: random source, clock, caption, drawing and text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -69,6 +73,358 @@ TEST(PlatformWindow, ZoomForDisplayHeight) {
     int height, zoom;
   } cases[] = {{768, 1}, {1080, 1}, {1999, 1}, {2000, 2}, {2160, 2}, {3000, 3}, {0, 1}, {-5, 1}};
   for (const auto& c : cases) EXPECT_EQ(ZoomForDisplayHeight(c.height), c.zoom) << c.height;
+}
+
+}  // namespace
+
+namespace {
+
+constexpr Color kBlue = 0xFF0000;
+
+Surface Blank(int w, int h, Color back = 0) {
+  Surface s;
+  s.Width = w;
+  s.Height = h;
+  s.BackColor = back;
+  s.Pixels.assign(static_cast<size_t>(w) * h, back);
+  return s;
+}
+
+void FillQuad(Surface& s, PointI a, PointI b, PointI c, PointI d, Color colour) {
+  const PointI pts[4] = {a, b, c, d};
+  Region rgn = CreatePolygonRgn(pts, 4, ALTERNATE);
+  Brush brush = CreateSolidBrush(colour);
+  FillRgn(GetDC(s), rgn, brush);
+  DeleteObject(rgn);
+  DeleteObject(brush);
+}
+
+int CountColour(const Surface& s, Color c) {
+  int n = 0;
+  for (Color p : s.Pixels) n += p == c ? 1 : 0;
+  return n;
+}
+
+class PlatformDrawing : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::string error;
+    ASSERT_TRUE(InitPlatform(&error)) << error;
+  }
+};
+
+TEST_F(PlatformDrawing, InitialSurfaces) {
+  const struct {
+    const Surface* s;
+    int w, h;
+    Color back;
+    int points;
+  } cases[] = {{&frmMain, 320, 400, 0, 12},
+               {&picMain, 320, 320, 0, 12},
+               {&picBar, 320, 80, 0x808080, 24},
+               {&picChip, 96, 48, 0, 12}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.s->Width, c.w);
+    EXPECT_EQ(c.s->Height, c.h);
+    EXPECT_EQ(c.s->FontSize, c.points);
+    EXPECT_EQ(c.s->ForeColor, 0xFFFFFFu);
+    EXPECT_EQ(CountColour(*c.s, c.back), c.w * c.h);
+  }
+  EXPECT_EQ(ScaleWidth(picMain), 320);
+}
+
+TEST_F(PlatformDrawing, SelfCrossingQuadFillsBothLobesOnly) {
+  Surface s = Blank(100, 100);
+  // A bow tie: the two lobes left and right of the crossing at (50, 50).
+  FillQuad(s, {0, 0}, {100, 100}, {100, 0}, {0, 100}, 1);
+  EXPECT_EQ(s.Get(10, 50), 1u);
+  EXPECT_EQ(s.Get(90, 50), 1u);
+  EXPECT_EQ(s.Get(50, 10), 0u);
+  EXPECT_EQ(s.Get(50, 90), 0u);
+  EXPECT_EQ(CountColour(s, 1), 5000);  // two triangles of 50 x 100 / 2 each
+  EXPECT_TRUE(s.Dirty);
+}
+
+// Quads that tile a rectangle must cover each pixel of it exactly once.
+void ExpectTiling(const std::vector<std::array<PointI, 4>>& quads, int w, int h) {
+  std::vector<int> hits(static_cast<size_t>(w) * h, 0);
+  for (const auto& q : quads) {
+    Surface s = Blank(w, h);
+    FillQuad(s, q[0], q[1], q[2], q[3], 1);
+    for (size_t i = 0; i < hits.size(); ++i) hits[i] += static_cast<int>(s.Pixels[i]);
+  }
+  int wrong = 0;
+  for (int hit : hits) wrong += hit == 1 ? 0 : 1;
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(PlatformDrawing, QuadsSharingAnEdgeNeitherOverlapNorLeaveAGap) {
+  // Hand-made splits of a 300 x 200 rectangle, slanted shared edges included.
+  ExpectTiling({{{{0, 0}, {137, 0}, {61, 200}, {0, 200}}},
+                {{{137, 0}, {300, 0}, {300, 200}, {61, 200}}}},
+               300, 200);
+  ExpectTiling({{{{0, 0}, {300, 0}, {300, 77}, {0, 133}}},
+                {{{0, 133}, {300, 77}, {300, 200}, {0, 200}}}},
+               300, 200);
+  // Four quads meeting at an inner point, in both orientations.
+  const PointI m{151, 89};
+  ExpectTiling({{{{0, 0}, {150, 0}, m, {0, 100}}},
+                {{{150, 0}, {300, 0}, {300, 100}, m}},
+                {{m, {300, 100}, {0, 100}, m}}},
+               300, 100);
+  ExpectTiling({{{{0, 0}, m, {150, 0}, {0, 0}}},
+                {{{0, 0}, {0, 100}, m, {0, 0}}},
+                {{{150, 0}, m, {300, 100}, {300, 0}}},
+                {{{0, 100}, {300, 100}, m, {0, 100}}}},
+               300, 100);
+  // Random strips over a fixed seed, edges reaching far off the surface.
+  SetFixedSeed(true, 99);
+  for (int trial = 0; trial < 50; ++trial) {
+    std::vector<std::array<PointI, 4>> quads;
+    int topX = -2000, bottomX = -3000;
+    for (int k = 0; k < 6; ++k) {
+      const int nextTop = k == 5 ? 5000 : topX + 1 + static_cast<int>(std::floor(Rnd() * 400));
+      const int nextBottom =
+          k == 5 ? 6000 : bottomX + 1 + static_cast<int>(std::floor(Rnd() * 700));
+      quads.push_back({{{topX, -37}, {nextTop, -37}, {nextBottom, 211}, {bottomX, 211}}});
+      topX = nextTop;
+      bottomX = nextBottom;
+    }
+    quads.push_back({{{-5000, -37}, {-2000, -37}, {-3000, 211}, {-5000, 211}}});
+    ExpectTiling(quads, 160, 120);
+  }
+  SetFixedSeed(false, 0);
+}
+
+TEST_F(PlatformDrawing, HugeAndDegenerateQuadsClip) {
+  Surface s = Blank(320, 320);
+  FillQuad(s, {-500000, -500000}, {500000, -500000}, {500000, 500000}, {-500000, 500000}, 1);
+  EXPECT_EQ(CountColour(s, 1), 320 * 320);
+
+  // Everything left of the diagonal from (0, 0) to (500000, 500000): row y
+  // covers exactly the y pixels left of it, the diagonal pixel excluded.
+  s = Blank(320, 320);
+  FillQuad(s, {0, 0}, {500000, 500000}, {0, 500000}, {0, 0}, 1);
+  for (int y : {0, 1, 100, 319}) {
+    int row = 0;
+    for (int x = 0; x < 320; ++x) row += s.Get(x, y) == 1 ? 1 : 0;
+    EXPECT_EQ(row, y) << y;
+    if (y > 0) {
+      EXPECT_EQ(s.Get(y - 1, y), 1u);
+    }
+  }
+
+  s = Blank(320, 320);
+  const int32_t lo = INT32_MIN, hi = INT32_MAX;
+  FillQuad(s, {lo, lo}, {hi, lo}, {hi, hi}, {lo, hi}, 1);
+  EXPECT_EQ(CountColour(s, 1), 320 * 320);
+  s = Blank(320, 320);
+  FillQuad(s, {lo, hi}, {hi, lo}, {lo, lo}, {hi, hi}, 2);  // crossing at the extremes
+  FillQuad(s, {-400000, 160}, {400000, 161}, {123, 500000}, {-7, -500000}, 3);
+  const struct {
+    PointI a, b, c, d;
+  } empty[] = {{{50, 50}, {50, 50}, {50, 50}, {50, 50}},          // a point
+               {{10, 10}, {200, 200}, {300, 300}, {10, 10}},      // collinear
+               {{-900000, 40}, {900000, 40}, {5, 40}, {6, 40}},   // flat
+               {{0, 400}, {320, 400}, {320, 900}, {0, 900}},      // below
+               {{-500000, 0}, {-1, 0}, {-1, 320}, {-500000, 320}}};  // left
+  Surface e = Blank(320, 320);
+  for (const auto& q : empty) FillQuad(e, q.a, q.b, q.c, q.d, 1);
+  EXPECT_EQ(CountColour(e, 1), 0);
+}
+
+TEST_F(PlatformDrawing, EllipseRegionOfAKnownRectangle) {
+  Surface s = Blank(40, 40);
+  Region rgn = CreateEllipticRgnIndirect({10, 20, 20, 30});
+  Brush brush = CreateSolidBrush(0xA0C0C0);
+  FillRgn(GetDC(s), rgn, brush);
+  // The circle of radius 5: pixels whose centres lie inside, row by row.
+  const int widths[10] = {4, 8, 8, 10, 10, 10, 10, 8, 8, 4};
+  int total = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) {
+      const bool on = s.Get(x, y) == 0xA0C0C0;
+      total += on ? 1 : 0;
+      if (on) {
+        EXPECT_TRUE(x >= 10 && x < 20 && y >= 20 && y < 30) << x << "," << y;
+        EXPECT_EQ(s.Get(29 - x, y), 0xA0C0C0u);  // mirrored left-right
+        EXPECT_EQ(s.Get(x, 49 - y), 0xA0C0C0u);  // and top-bottom
+      }
+    }
+  EXPECT_EQ(total, 80);
+  for (int r = 0; r < 10; ++r) {
+    int row = 0;
+    for (int x = 0; x < 40; ++x) row += s.Get(x, 20 + r) == 0xA0C0C0 ? 1 : 0;
+    EXPECT_EQ(row, widths[r]) << r;
+  }
+
+  // The flat shadow of an item in the player's own cell, wider than tall.
+  Surface v = Blank(320, 320);
+  FillRgn(GetDC(v), CreateEllipticRgnIndirect({96, 284, 224, 292}), brush);
+  int left = 320, right = -1, top = 320, bottom = -1;
+  for (int y = 0; y < 320; ++y)
+    for (int x = 0; x < 320; ++x)
+      if (v.Get(x, y) != 0) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  EXPECT_EQ(top, 284);
+  EXPECT_EQ(bottom, 291);
+  EXPECT_EQ(left + right, 96 + 223);
+  EXPECT_GE(left, 96);
+  EXPECT_LE(left, 112);
+  // Off the surface, inverted or empty rectangles do not crash.
+  FillRgn(GetDC(v), CreateEllipticRgnIndirect({-500000, -500000, 500000, 500000}), brush);
+  EXPECT_EQ(CountColour(v, 0xA0C0C0), 320 * 320);
+  Surface w = Blank(50, 50);
+  FillRgn(GetDC(w), CreateEllipticRgnIndirect({40, 40, 10, 10}), brush);
+  EXPECT_EQ(w.Get(25, 25), 0xA0C0C0u);
+  FillRgn(GetDC(w), CreateEllipticRgnIndirect({INT32_MIN, 0, INT32_MAX, 0}), CreateSolidBrush(1));
+  EXPECT_EQ(CountColour(w, 1), 0);
+}
+
+TEST_F(PlatformDrawing, BackdropStretchGivesExactBlocks) {
+  Surface src = Blank(80, 80);
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 80; ++x) src.Pixels[static_cast<size_t>(y) * 80 + x] = Color(x + 256 * y);
+  Surface dst = Blank(320, 320, 0xABCDEF);
+  StretchBlt(GetDC(dst), 0, 0, 320, 320, GetDC(src), 0, 0, 80, 80, SRCCOPY);
+  int wrong = 0;
+  for (int y = 0; y < 320; ++y)
+    for (int x = 0; x < 320; ++x) wrong += dst.Get(x, y) == Color(x / 4 + 256 * (y / 4)) ? 0 : 1;
+  EXPECT_EQ(wrong, 0);
+  EXPECT_TRUE(dst.Dirty);
+}
+
+TEST_F(PlatformDrawing, MaskedSpriteChangesOnlyPixelsUnderTheMask) {
+  // A chip sheet column: mask on top (black where the sprite is), sprite below.
+  Surface chip = Blank(96, 48);
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 24; ++x) {
+      const bool inSprite = (x - 12) * (x - 12) + (y - 12) * (y - 12) < 100;
+      chip.Pixels[static_cast<size_t>(y) * 96 + 24 + x] = inSprite ? 0 : 0xFFFFFF;
+      chip.Pixels[static_cast<size_t>(y + 24) * 96 + 24 + x] = inSprite ? 0x33CC66 : 0;
+    }
+  auto busy = [](int x, int y) { return Color((x * 7919 + y * 104729) & 0xFFFFFF); };
+  for (const auto& place : {std::array<int, 3>{64, 64, 192}, std::array<int, 3>{-50, 250, 137}}) {
+    Surface view = Blank(320, 320);
+    for (int y = 0; y < 320; ++y)
+      for (int x = 0; x < 320; ++x) view.Pixels[static_cast<size_t>(y) * 320 + x] = busy(x, y);
+    const int px = place[0], py = place[1], size = place[2];
+    StretchBlt(GetDC(view), px, py, size, size, GetDC(chip), 24, 0, 24, 24, SRCAND);
+    StretchBlt(GetDC(view), px, py, size, size, GetDC(chip), 24, 24, 24, 24, SRCPAINT);
+    int wrong = 0;
+    for (int y = 0; y < 320; ++y)
+      for (int x = 0; x < 320; ++x) {
+        Color expected = busy(x, y);
+        if (x >= px && x < px + size && y >= py && y < py + size) {
+          const int cx = (x - px) * 24 / size, cy = (y - py) * 24 / size;
+          if ((cx - 12) * (cx - 12) + (cy - 12) * (cy - 12) < 100) expected = 0x33CC66;
+        }
+        wrong += view.Get(x, y) == expected ? 0 : 1;
+      }
+    EXPECT_EQ(wrong, 0) << px << "," << py;
+  }
+  // Rectangles reaching outside the source or empty do not read past it.
+  Surface view = Blank(320, 320, 5);
+  StretchBlt(GetDC(view), 0, 0, 320, 320, GetDC(chip), 90, 40, 24, 24, SRCCOPY);
+  EXPECT_EQ(view.Get(319, 319), 5u);  // source (101, 51) lies outside the sheet
+  StretchBlt(GetDC(view), 0, 0, 0, 320, GetDC(chip), 0, 0, 24, 24, SRCCOPY);
+  StretchBlt(GetDC(view), INT32_MAX - 5, INT32_MIN, 320, 320, GetDC(chip), 0, 0, 24, 24, SRCAND);
+}
+
+TEST_F(PlatformDrawing, TextWidthsAtTheThreeSizes) {
+  const struct {
+    int points;
+    float half, full;
+  } cases[] = {{12, 8, 16}, {24, 16, 32}, {48, 32, 64}};
+  Surface& s = picMain;
+  for (const auto& c : cases) {
+    SetFontSize(s, c.points);
+    EXPECT_EQ(TextWidth(s, "A"), c.half) << c.points;
+    EXPECT_EQ(TextWidth(s, "タ"), c.full) << c.points;
+    EXPECT_EQ(TextWidth(s, "Easy"), 4 * c.half);
+  }
+  SetFontSize(s, 12);
+  EXPECT_EQ(TextWidth(s, "スコア：125点, 時間：1分23秒"), 224.0f);
+  EXPECT_EQ(TextWidth(s, ""), 0.0f);
+  // Malformed UTF-8 measures as replacement characters rather than crashing.
+  EXPECT_GT(TextWidth(s, std::string("\xff\xc3\xe3\x82", 4)), 0.0f);
+}
+
+TEST_F(PlatformDrawing, PrintPlacesTextAndMovesThePosition) {
+  Clear(picMain);
+  SetFontSize(picMain, 48);
+  SetTextPos(picMain, 64, 64);
+  Print(picMain, "タズウ", false);
+  EXPECT_EQ(picMain.CurrentX, 64 + 192.0f);
+  EXPECT_EQ(picMain.CurrentY, 64.0f);
+  int left = 320, right = -1, top = 320, bottom = -1;
+  for (int y = 0; y < 320; ++y)
+    for (int x = 0; x < 320; ++x)
+      if (picMain.Get(x, y) == 0xFFFFFF) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  EXPECT_GE(left, 64);
+  EXPECT_LT(right, 256);
+  EXPECT_GE(top, 64);
+  EXPECT_LT(bottom, 128);
+  EXPECT_GT(right - left, 150);
+  Print(picMain, "A", true);
+  EXPECT_EQ(picMain.CurrentX, 0.0f);
+  EXPECT_GT(picMain.CurrentY, 64.0f);
+  // Nothing is drawn outside the surface, however far the position.
+  SetTextPos(picMain, -1e9f, 3e9f);
+  Print(picMain, std::string("\x80タ\xf4\x90\x80\x80", 8), false);
+  SetTextPos(picMain, 310, 300);
+  Print(picMain, "タズウ", false);
+  SetFontSize(picMain, 12);
+  Clear(picMain);
+}
+
+TEST_F(PlatformDrawing, WhiteTextOverTheSameTextInBlueLeavesNoBlue) {
+  Clear(picBar);
+  const float step = static_cast<float>(304.0 / 5);
+  for (Color c : {kBlue, Color(0xFFFFFF)}) {
+    SetTextColor(picBar, c);
+    for (int i = 0; i < 6; ++i) {
+      SetTextPos(picBar, static_cast<float>(i) * step, 48);
+      Print(picBar, std::string(1, "Normal"[i]), false);
+    }
+    SetTextPos(picBar, 101.5f, 0);
+    Print(picBar, "タズウ、125点", false);
+    if (c == kBlue) {
+      EXPECT_GT(CountColour(picBar, kBlue), 100);
+    }
+  }
+  EXPECT_EQ(CountColour(picBar, kBlue), 0);
+  EXPECT_GT(CountColour(picBar, 0xFFFFFF), 100);
+  Clear(picBar);
+}
+
+TEST_F(PlatformDrawing, ClearAndWindowImage) {
+  picMain.Dirty = false;
+  Clear(picMain);
+  Clear(picBar);
+  EXPECT_TRUE(picMain.Dirty);
+  FillQuad(picMain, {0, 319}, {1, 319}, {1, 320}, {0, 320}, 0x123456);
+  const std::vector<Color> image = WindowImage();
+  ASSERT_EQ(image.size(), 320u * 400u);
+  EXPECT_EQ(image[319 * 320], 0x123456u);
+  EXPECT_EQ(image[320 * 320], 0x808080u);
+  EXPECT_EQ(image[400 * 320 - 1], 0x808080u);
+  const std::string path = std::string(TAZU_BINARY_DIR) + "/platform_window.png";
+  ASSERT_TRUE(WriteWindowPng(path));
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  unsigned char head[8] = {};
+  EXPECT_EQ(std::fread(head, 1, 8, f), 8u);
+  std::fclose(f);
+  EXPECT_EQ(head[1], 'P');
+  EXPECT_EQ(head[2], 'N');
+  EXPECT_FALSE(WritePng(path, image, 320, 399));
+  Clear(picMain);
 }
 
 }  // namespace
