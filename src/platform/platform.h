@@ -100,6 +100,9 @@ void SetClockSource(int16_t (*source)());  // nullptr restores the wall clock
 std::vector<Color> WindowImage();
 bool WritePng(const std::string& path, const std::vector<Color>& pixels, int width, int height);
 bool WriteWindowPng(const std::string& path);
+// The same with alpha: pixels are 0xAABBGGRR.
+bool WritePngRgba(const std::string& path, const std::vector<uint32_t>& pixels, int width,
+                  int height);
 
 // The game's entry points, which both backends call on one thread.
 struct GameHandlers {

@@ -1,0 +1,83 @@
+#!/bin/bash
+# The install tree and the Debian package: desktop entry and metainfo
+# validate, the icon is a 32x32 PNG with alpha, the package holds the right
+# files and dependencies, and the unpacked game loads its libraries and
+# refuses to start without a display.
+set -u
+BUILD=$(cd "$1" && pwd)
+SRC=$(cd "$2" && pwd)
+for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "skipped: $tool is not installed"
+    exit 77
+  fi
+done
+TMP=$(mktemp -d)
+trap 'rm -rf "$TMP"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+# The source files themselves.
+desktop-file-validate "$SRC/packaging/tazu.desktop" || fail "desktop entry does not validate"
+appstreamcli validate --no-net "$SRC"/packaging/*.metainfo.xml || fail "metainfo does not validate"
+
+# cmake --install into a scratch prefix.
+cmake --build "$BUILD" --target tazu tazu-icon >/dev/null || fail "build"
+cmake --install "$BUILD" --prefix "$TMP/prefix" >/dev/null || fail "cmake --install"
+for f in bin/tazu share/applications/tazu.desktop share/icons/hicolor/32x32/apps/tazu.png \
+         share/metainfo/io.github.tazu.Tazu.metainfo.xml; do
+  [ -e "$TMP/prefix/$f" ] || fail "cmake --install left out $f"
+done
+[ -x "$TMP/prefix/bin/tazu" ] || fail "bin/tazu is not executable"
+
+# The icon: PNG signature, IHDR 32x32, 8-bit RGBA (colour type 6).
+png="$TMP/prefix/share/icons/hicolor/32x32/apps/tazu.png"
+sig=$(od -An -tx1 -N8 "$png" | tr -d ' \n')
+[ "$sig" = 89504e470d0a1a0a ] || fail "icon is not a PNG"
+ihdr=$(od -An -tx1 -j16 -N10 "$png" | tr -d ' \n')
+[ "$ihdr" = 00000020000000200806 ] || fail "icon is not 32x32 8-bit RGBA (IHDR $ihdr)"
+
+# The Debian package.
+(cd "$TMP" && cpack -G DEB --config "$BUILD/CPackConfig.cmake" -B "$TMP/deb" >"$TMP/cpack.log" 2>&1) ||
+  { cat "$TMP/cpack.log"; fail "cpack -G DEB"; }
+deb=$(ls "$TMP"/deb/*.deb 2>/dev/null | head -n1)
+[ -n "$deb" ] || fail "cpack made no .deb"
+echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
+dpkg-deb -f "$deb" Package Version Architecture Depends Installed-Size
+[ "$(dpkg-deb -f "$deb" Package)" = tazu ] || fail "package name"
+depends=$(dpkg-deb -f "$deb" Depends)
+for dep in fonts-ipafont-mincho libc6 libstdc++6 libsdl2-2.0-0 libfreetype6 libfontconfig1 libpng16-16; do
+  echo "$depends" | tr ',|' '\n\n' | sed 's/^ *//; s/ .*//' | grep -qxF "$dep" || fail "Depends lacks $dep: $depends"
+done
+dpkg-deb -c "$deb" >"$TMP/contents"
+for f in ./usr/bin/tazu ./usr/share/applications/tazu.desktop \
+         ./usr/share/icons/hicolor/32x32/apps/tazu.png \
+         ./usr/share/metainfo/io.github.tazu.Tazu.metainfo.xml; do
+  grep -q " $f\$" "$TMP/contents" || fail "package lacks $f"
+done
+# Nothing but the game: no tools, tests or headers.
+extra=$(awk '{print $NF}' "$TMP/contents" | grep -v '/$' | grep -Ev '^\./usr/(bin/tazu|share/(applications|icons|metainfo)/)')
+[ -z "$extra" ] || fail "package holds unexpected files: $extra"
+
+# Unpack into a scratch root and check what it installed.
+dpkg -x "$deb" "$TMP/root" || fail "dpkg -x"
+desktop-file-validate "$TMP/root/usr/share/applications/tazu.desktop" || fail "installed desktop entry"
+appstreamcli validate --no-net "$TMP/root/usr/share/metainfo/io.github.tazu.Tazu.metainfo.xml" ||
+  fail "installed metainfo"
+grep -qx 'Exec=tazu' "$TMP/root/usr/share/applications/tazu.desktop" || fail "Exec"
+grep -qx 'Icon=tazu' "$TMP/root/usr/share/applications/tazu.desktop" || fail "Icon"
+
+# The unpacked binary finds all its libraries...
+if ldd "$TMP/root/usr/bin/tazu" | grep -q 'not found'; then
+  ldd "$TMP/root/usr/bin/tazu"
+  fail "unresolved libraries"
+fi
+# ...and without a display prints one line and exits non-zero, no crash.
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \
+  timeout 20 "$TMP/root/usr/bin/tazu" </dev/null >"$TMP/out" 2>"$TMP/err"
+rc=$?
+echo "no display: exit $rc, says: $(cat "$TMP/err" "$TMP/out")"
+[ "$rc" -ne 0 ] || fail "started without a display"
+[ "$rc" -lt 124 ] || fail "crashed or hung (exit $rc)"
+grep -q 'error while loading shared libraries' "$TMP/err" && fail "library loading"
+[ "$(cat "$TMP/err" "$TMP/out" | wc -l)" -eq 1 ] || fail "expected a one-line message"
+echo "package ok"
