@@ -1,0 +1,93 @@
+// Camera transform, perspective and the three drawing primitives.
+#include <cmath>
+#include <cstdlib>
+
+#include "render/internal.h"
+#include "shell/numbers.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+
+// Pixel coordinate from a projected offset; saturates rather than wraps.
+int32_t ToPixel(double projected) {
+  const int64_t v = int64_t{RoundEven32(projected * 10)} + 160;
+  if (v > INT32_MAX) return INT32_MAX;
+  if (v < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(v);
+}
+
+void FillPolygon(const PointI pts[4], int32_t color) {
+  Region rgn = CreatePolygonRgn(pts, 4, ALTERNATE);
+  Brush brush = CreateSolidBrush(static_cast<Color>(color));
+  FillRgn(GetDC(picMain), rgn, brush);
+  DeleteObject(rgn);
+  DeleteObject(brush);
+}
+
+}  // namespace
+
+double CosDeg(float angle) { return std::cos(static_cast<double>(angle) * kPi / 180); }
+double SinDeg(float angle) { return std::sin(static_cast<double>(angle) * kPi / 180); }
+
+double Perspective(double v, double depth, int16_t focal) {
+  const double t = depth / 2 + focal;
+  if (std::fabs(t) >= 1) return focal * v / t;
+  return focal * v;
+}
+
+ProjectedPoint ProjectPoint(int16_t height, int16_t y, int16_t z) {
+  const WorldPoint& eye = mdlTazu.CameraPos;
+  const double dh = RoundEven16(height - eye.height);
+  const double dy = RoundEven16(y - eye.y);
+  const double dz = RoundEven16(z - eye.z);
+  const double c = CosDeg(mdlTazu.Heading);
+  const double s = SinDeg(mdlTazu.Heading);
+  const double x = dy * c - dz * s;
+  const double depth = dz * c + dy * s;
+  return ProjectedPoint{Perspective(dh, depth, 32), Perspective(x, depth, 32), depth};
+}
+
+void FillQuad(const GridCorner corners[4], int32_t color) {
+  const auto& grid = mdlTazu.GridPoints;
+  PointI pts[4];
+  bool anyInView = false;
+  for (int k = 0; k < 4; ++k) {
+    const GridCorner& g = corners[k];
+    if (!grid.Contains(g.level, g.i, g.j)) return;
+    const ProjectedPoint& p = grid(g.level, g.i, g.j);
+    pts[k] = PointI{ToPixel(p.lateral), ToPixel(p.vertical)};
+    if (p.lateral > -16 && p.lateral < 16 && RoundEven32(p.depth) >= 1) anyInView = true;
+  }
+  if (anyInView) FillPolygon(pts, color);
+}
+
+int32_t WallColor(int16_t side) {
+  const double t = side != 0 ? CosDeg(mdlTazu.Heading) : SinDeg(mdlTazu.Heading);
+  // |t| <= 1 keeps v within 127..255.
+  const auto v = static_cast<int32_t>(std::nearbyint(std::fabs(t) * 128 + 127));
+  const int16_t floor = mdlTazu.PlayerCell.floor;
+  if (floor >= 0 && floor <= 2) return v << (8 * floor);
+  const auto g = static_cast<int32_t>(std::nearbyint(v / 2.0));
+  return g | (g << 8) | (g << 16);
+}
+
+void DrawSlab(int16_t col0, int16_t row0) {
+  const double h = std::floor(mdlTazu.CameraPos.height);
+  if (h == 16) return;
+  const int16_t level = h > 16 ? 1 : 0;
+  const int32_t i0 = int32_t{mdlTazu.PlayerCell.col} - col0;
+  const int32_t j0 = int32_t{mdlTazu.PlayerCell.row} - row0;
+  const int32_t di[4] = {0, 1, 0, 1}, dj[4] = {0, 0, 1, 1};
+  const auto& grid = mdlTazu.GridPoints;
+  double e = 0;
+  for (int k = 0; k < 4; ++k) {
+    if (!grid.Contains(level, i0 + di[k], j0 + dj[k])) continue;
+    const ProjectedPoint& p = grid(level, i0 + di[k], j0 + dj[k]);
+    if (RoundEven32(p.depth) == 0) e = p.vertical;
+  }
+  const int32_t y = RoundEven32(e * 10 + 160);
+  const int32_t edge = 320 * level;
+  const PointI pts[4] = {{0, y}, {320, y}, {320, edge}, {0, edge}};
+  FillPolygon(pts, 0x000000);
+}

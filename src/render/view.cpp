@@ -1,0 +1,159 @@
+// The first-person view: backdrop, grid of corners, holes, slab band and the
+// cells painted far to near.
+#include <cmath>
+
+#include "maze/maze.h"
+#include "render/internal.h"
+#include "shell/numbers.h"
+
+namespace {
+
+DrawOrderList drawOrder;  // reused each frame, rebuilt from nothing
+
+bool InMazeAt(int32_t f, int32_t c, int32_t r) {
+  return InMaze(Cell{Saturate16(f), Saturate16(c), Saturate16(r)}) != 0;
+}
+
+void Quad(int16_t l0, int32_t i0, int32_t j0, int16_t l1, int32_t i1, int32_t j1, int16_t l2,
+          int32_t i2, int32_t j2, int16_t l3, int32_t i3, int32_t j3, int32_t color) {
+  const GridCorner q[4] = {{l0, Saturate16(i0), Saturate16(j0)},
+                           {l1, Saturate16(i1), Saturate16(j1)},
+                           {l2, Saturate16(i2), Saturate16(j2)},
+                           {l3, Saturate16(i3), Saturate16(j3)}};
+  FillQuad(q, color);
+}
+
+// The ceiling (level 0) or floor (level 1) square of window cell (i, j).
+void HoleQuad(int16_t level, int32_t i, int32_t j) {
+  Quad(level, i, j, level, i + 1, j, level, i + 1, j + 1, level, i, j + 1, 0x000000);
+}
+
+void DrawHoles(const ViewWindow& w) {
+  const int32_t f = mdlTazu.PlayerCell.floor;
+  for (int32_t j = 0; j < w.n - 1; ++j) {
+    for (int32_t i = 0; i < w.n - 1; ++i) {
+      const int32_t c = w.col0 + i, r = w.row0 + j;
+      if (InMazeAt(f, c, r) && ((MazeAt(f, c, r) & 1) != 0 || ContentAt(f, c, r) / 5 == 1))
+        HoleQuad(0, i, j);
+      // The passage bit of the cell below, but the trap kind of this floor.
+      if (InMazeAt(f + 1, c, r) &&
+          ((MazeAt(f + 1, c, r) & 1) != 0 || ContentAt(f, c, r) / 5 == 2))
+        HoleQuad(1, i, j);
+    }
+  }
+}
+
+void WestWall(int32_t i, int32_t j) {
+  Quad(0, i, j, 0, i, j + 1, 1, i, j + 1, 1, i, j, WallColor(kFalse));
+}
+
+void SouthWall(int32_t i, int32_t j) {
+  Quad(0, i, j, 0, i + 1, j, 1, i + 1, j, 1, i, j, WallColor(kTrue));
+}
+
+void DrawCell(const DrawOrderEntry& e, const ViewWindow& w, int16_t westSlot, int16_t itemSlot) {
+  const int16_t f = mdlTazu.PlayerCell.floor;
+  const auto c = Saturate16(w.col0 + e.i), r = Saturate16(w.row0 + e.j);
+  const int32_t i = e.i, j = e.j;
+  if (c == mdlMake.MazeWidth - 1)
+    Quad(0, i + 1, j, 0, i + 1, j + 1, 1, i + 1, j + 1, 1, i + 1, j, WallColor(kFalse));
+  if (r == mdlMake.MazeDepth - 1)
+    Quad(0, i, j + 1, 0, i + 1, j + 1, 1, i + 1, j + 1, 1, i, j + 1, WallColor(kTrue));
+  const uint8_t bits = MazeAt(f, c, r);
+  for (int16_t s = 0; s < 3; ++s) {
+    if (s == itemSlot) DrawItem(f, c, r, i, j);
+    if (s == 2) break;
+    if (s == westSlot) {
+      if ((bits & 2) == 0) WestWall(i, j);
+    } else if ((bits & 4) == 0) {
+      SouthWall(i, j);
+    }
+  }
+}
+
+// True when entry a goes before entry b.
+bool Before(const DrawOrderEntry& n, const DrawOrderEntry& k) {
+  if (k.d != n.d) return k.d < n.d;
+  if (k.l != n.l) return k.l < n.l;
+  return k.g < n.g;
+}
+
+void Insert(DrawOrderList& list, const DrawOrderEntry& n) {
+  int32_t at = 0;
+  while (at < list.count && !Before(n, list.entries[at])) ++at;
+  for (int32_t k = list.count; k > at; --k) list.entries[k] = list.entries[k - 1];
+  list.entries[at] = n;
+  ++list.count;
+}
+
+}  // namespace
+
+int32_t ContentAt(int32_t f, int32_t c, int32_t r) {
+  const auto& contents = mdlTazu.Contents;
+  return contents.Contains(f, c, r) ? contents(f, c, r) : 0;
+}
+
+uint8_t MazeAt(int32_t f, int32_t c, int32_t r) {
+  const auto& maze = mdlMake.Maze;
+  return maze.Contains(f, c, r) ? maze(f, c, r) : uint8_t{0};
+}
+
+ViewWindow CurrentWindow() {
+  const Cell& p = mdlTazu.PlayerCell;
+  if (p.floor == 3) return ViewWindow{2, p.col, p.row};
+  return ViewWindow{14, Saturate16(p.col - 6), Saturate16(p.row - 6)};
+}
+
+void FillGridPoints(const ViewWindow& w) {
+  auto& grid = mdlTazu.GridPoints;
+  grid.Create(2, w.n, w.n);
+  for (int32_t r = w.row0; r < w.row0 + w.n; ++r) {
+    for (int32_t c = w.col0; c < w.col0 + w.n; ++c) {
+      const auto y = Saturate16(32 * c), z = Saturate16(32 * r);
+      grid(0, c - w.col0, r - w.row0) = ProjectPoint(0, y, z);
+      grid(1, c - w.col0, r - w.row0) = ProjectPoint(32, y, z);
+    }
+  }
+}
+
+const DrawOrderList& BuildDrawOrder(const ViewWindow& w) {
+  const auto& grid = mdlTazu.GridPoints;
+  drawOrder.count = 0;
+  if (!grid.Contains(0, w.n - 1, w.n - 1)) return drawOrder;
+  for (int32_t j = 0; j < w.n - 1; ++j) {
+    for (int32_t i = 0; i < w.n - 1; ++i) {
+      if (!InMazeAt(mdlTazu.PlayerCell.floor, w.col0 + i, w.row0 + j)) continue;
+      if (drawOrder.count >= static_cast<int32_t>(drawOrder.entries.size())) return drawOrder;
+      const ProjectedPoint& p = grid(0, i, j);
+      DrawOrderEntry e{i, j, RoundEven32(p.depth), RoundEven32(2 * std::fabs(p.lateral)),
+                       RoundEven32(std::fabs(grid(0, i + 1, j + 1).lateral))};
+      Insert(drawOrder, e);
+    }
+  }
+  return drawOrder;
+}
+
+int16_t ChooseWestSlot() {
+  const auto& grid = mdlTazu.GridPoints;
+  if (!grid.Contains(0, 1, 1)) return 0;
+  return RoundEven32(grid(0, 0, 1).depth) < RoundEven32(grid(0, 1, 0).depth) ? 1 : 0;
+}
+
+void RenderView() {
+  Clear(picMain);
+  StretchBlt(GetDC(picMain), 0, 0, 320, 320, GetDC(frmMain), 0, 0, 80, 80, SRCCOPY);
+  const ViewWindow w = CurrentWindow();
+  FillGridPoints(w);
+  if (mdlTazu.PlayerCell.floor == 3) {
+    RenderTrapRoom();
+    return;
+  }
+  FillItemPoints(w);
+  DrawHoles(w);
+  DrawSlab(w.col0, w.row0);
+  const DrawOrderList& order = BuildDrawOrder(w);
+  const int16_t westSlot = ChooseWestSlot();
+  const int16_t itemSlot = ChooseItemSlot();
+  for (int32_t k = 0; k < order.count; ++k) DrawCell(order.entries[k], w, westSlot, itemSlot);
+  Refresh(picMain);
+}
