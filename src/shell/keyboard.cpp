@@ -1,0 +1,82 @@
+// The key handlers: one table per phase. They never move the player; the
+// tick acts on HeldCommand.
+#include "game/rules.h"
+#include "hud/hud.h"
+#include "render/render.h"
+#include "shell/numbers.h"
+#include "shell/shell.h"
+#include "shell/state.h"
+
+namespace {
+
+void TitleKey(int16_t keyCode) {
+  TazuModule& t = mdlTazu;
+  if (keyCode == vbKeyLeft) {
+    t.Difficulty = static_cast<int16_t>(t.Difficulty <= 0 ? 2 : t.Difficulty - 1);
+    DrawDifficultyMenu();
+  } else if (keyCode == vbKeyRight) {
+    t.Difficulty = static_cast<int16_t>(t.Difficulty >= 2 ? 0 : t.Difficulty + 1);
+    DrawDifficultyMenu();
+  } else if (keyCode == vbKeySpace) {
+    StartGame();
+  }
+}
+
+// Shift+Space: drop or lift a mark; a mark on a trap removes the trap.
+void ToggleMark() {
+  TazuModule& t = mdlTazu;
+  const Cell& p = t.PlayerCell;
+  if (p.floor == 3) return;
+  if (!t.Contents.Contains(p.floor, p.col, p.row)) return;
+  int32_t& code = t.Contents(p.floor, p.col, p.row);
+  if (code == 4) {
+    code = 0;
+  } else if (code % 5 == 0) {
+    if (code > 0) {
+      t.MessageLines[0] = "トラップ摘出!!";
+      RedrawBar(t.Difficulty);
+    }
+    code = 4;
+  }
+  RenderView();
+}
+
+void SpaceKey(bool shifted) {
+  // Ignored mid-turn; steps and climbs keep Heading on a multiple of 90.
+  if (RoundEven32(mdlTazu.Heading) % 90 != 0) return;
+  if (shifted) {
+    ToggleMark();
+    return;
+  }
+  UseHint();
+  UpdatePositionLine();
+  RedrawBar(mdlTazu.Difficulty);
+}
+
+void PlayKey(int16_t keyCode, bool shifted) {
+  TazuModule& t = mdlTazu;
+  switch (keyCode) {
+    case vbKeyLeft: t.HeldCommand = 3; break;
+    case vbKeyRight: t.HeldCommand = 4; break;
+    case vbKeyUp: t.HeldCommand = shifted ? 1 : 5; break;
+    case vbKeyDown: t.HeldCommand = shifted ? 2 : 6; break;
+    case vbKeySpace: SpaceKey(shifted); break;
+    case vbKeyEscape: ResetGame(); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void KeyDown(int16_t keyCode, int16_t shift) {
+  if (mdlTazu.Playing == kFalse) {
+    TitleKey(keyCode);
+  } else if (mdlTazu.GoalReached == kFalse) {
+    // Shift counts only alone: with Ctrl or Alt it is no Shift.
+    PlayKey(keyCode, shift == 1);
+  } else if (keyCode == vbKeySpace || keyCode == vbKeyEscape) {
+    ResetGame();
+  }
+}
+
+void KeyUp(int16_t, int16_t) { mdlTazu.HeldCommand = 0; }

@@ -1,0 +1,65 @@
+// Starting a game, returning to the title, and drawing the title.
+#include <string>
+
+#include "game/rules.h"
+#include "hud/hud.h"
+#include "maze/maze.h"
+#include "platform/platform.h"
+#include "render/render.h"
+#include "shell/shell.h"
+#include "shell/state.h"
+
+void StartGame() {
+  TazuModule& t = mdlTazu;
+  Clear(picBar);
+  const auto size = static_cast<int16_t>(10 + 2 * t.Difficulty);
+  t.HintPapers = 1;
+  t.Playing = kTrue;
+  t.TitleShown = kFalse;
+  MakeMaze(3, size, size, 0, 0, 0);
+  SetCaption("タズウ-" + DifficultyName(t.Difficulty) + "(" + std::to_string(mdlMake.MazeWidth) +
+             "×" + std::to_string(mdlMake.MazeDepth) + ")");
+  PlaceContents();
+  RedrawBar(t.Difficulty);
+  PlaceCamera();
+}
+
+void PlaceCamera() {
+  mdlTazu.Heading = 0;
+  mdlTazu.CameraPos.height = 16;
+  mdlTazu.CameraPos.y = 16;
+  RenderView();
+}
+
+void ResetGame() {
+  TazuModule& t = mdlTazu;
+  Clear(picMain);
+  Clear(picBar);
+  SetCaption("タズウ");
+  for (std::string& line : t.MessageLines) line.clear();
+  t.Contents.Release();
+  t.GridPoints.Release();
+  t.Heading = 0;
+  t.Pivot = WorldPoint{};
+  t.GoalReached = kFalse;
+  t.HeldCommand = 0;
+  t.Action = 0;
+  t.HintPapers = 0;
+  t.ActionFrames = 0;
+  t.PlayerCell = Cell{};
+  t.CameraPos = WorldPoint{};
+  t.Playing = kFalse;
+  t.Score = 0;
+  t.TitleShown = kFalse;
+  t.GoalShown = kFalse;
+  t.ActionStartPos = WorldPoint{};
+  t.ElapsedSeconds = 0;
+  t.TrapTransit = kFalse;
+  t.TrapHoleLevel = 0;
+}
+
+void DrawTitle() {
+  PrintBigText("タズウ");
+  DrawDifficultyMenu();
+  mdlTazu.TitleShown = kTrue;
+}
