@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Installs the Debian packages listed in scripts/packages.txt that are not
+# installed yet. Usage: scripts/deps.sh play|check
+#   play   the packages needed to build and run the game
+#   check  those plus the test tools
+# A no-op (a few dpkg-query calls) when everything is installed.
+set -euo pipefail
+
+set_name=${1:-check}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+list="$here/packages.txt"
+
+case "$set_name" in
+  play)  wanted_sets="play" ;;
+  check) wanted_sets="play check" ;;
+  *) echo "usage: $0 play|check" >&2; exit 2 ;;
+esac
+
+# Collect the packages of the wanted sets: lines after "# play" or "# check"
+# headers (a header is "# NAME" or "# NAME: comment"), comments and blank
+# lines skipped.
+packages=()
+current=""
+while IFS= read -r line || [[ -n "$line" ]]; do
+  line=${line%%$'\r'}
+  if [[ "$line" =~ ^#[[:space:]]*([a-z]+)(:.*)?$ ]]; then
+    case "${BASH_REMATCH[1]}" in
+      play|check) current=${BASH_REMATCH[1]} ;;
+    esac
+    continue
+  fi
+  line=${line%%#*}
+  line=$(echo "$line" | tr -d '[:space:]')
+  [[ -z "$line" ]] && continue
+  for s in $wanted_sets; do
+    if [[ "$current" == "$s" ]]; then packages+=("$line"); fi
+  done
+done < "$list"
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  if [[ "$status" != "install ok installed" ]]; then missing+=("$p"); fi
+done
+
+if [[ ${#missing[@]} -eq 0 ]]; then
+  exit 0
+fi
+
+if [[ $(id -u) -eq 0 ]]; then
+  sudo=()
+elif command -v sudo >/dev/null 2>&1; then
+  sudo=(sudo)
+else
+  echo "deps: these Debian packages are missing and neither root nor sudo is available:" >&2
+  echo "  ${missing[*]}" >&2
+  exit 1
+fi
+
+echo "deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt_install() {
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+}
+# Refresh the package lists once when they are missing or when the first
+# attempt cannot find a package.
+if [[ -z "$(ls -A /var/lib/apt/lists 2>/dev/null | grep -v -e '^lock$' -e '^partial$' || true)" ]]; then
+  "${sudo[@]}" apt-get update -q
+  apt_install
+elif ! apt_install; then
+  "${sudo[@]}" apt-get update -q
+  apt_install
+fi

@@ -1,0 +1,185 @@
+# Helpers for tests and benchmarks that run the game in a real X window.
+# Source this file from bash; it defines functions and changes no options.
+#
+#   x_start [WxHxD]     start Xvfb on a free display (Xvfb picks it) and
+#                       export DISPLAY; stops with the script's EXIT trap
+#   x_start_wm          start openbox on that display and wait until it runs
+#   x_wait_window PID   print the id of the first visible window of process
+#                       PID (waits up to 20 s)
+#   x_caption WID       the window's title (UTF-8)
+#   x_wait_caption WID REGEX [SECONDS]   wait until the title matches
+#   x_shot WID FILE     a PNG of the window's client area
+#   x_count FILE X Y W H R G B   how many pixels of colour (R,G,B) lie in
+#                       the rectangle of the PNG
+#   x_hold KEY SECONDS  press KEY, keep it down, release it
+#   x_close WID         ask the window manager to close the window
+#   x_wait_exit PID [SECONDS]  wait for PID to end; prints its exit status
+#                       (124 when it did not end in time and was killed)
+#
+# Every wait has a limit, so a hung game fails a test instead of hanging it.
+
+X_TMP=""
+X_PIDS=()
+
+x_cleanup() {
+  local p
+  for ((i = ${#X_PIDS[@]} - 1; i >= 0; i--)); do
+    p=${X_PIDS[$i]}
+    kill "$p" 2>/dev/null || true
+  done
+  for p in "${X_PIDS[@]}"; do
+    wait "$p" 2>/dev/null || true
+  done
+  X_PIDS=()
+  if [[ -n "$X_TMP" && -d "$X_TMP" && -z "${X_KEEP:-}" ]]; then rm -rf "$X_TMP"; fi
+}
+
+x_tmpdir() {
+  if [[ -z "$X_TMP" ]]; then
+    X_TMP=$(mktemp -d "${TMPDIR:-/tmp}/tazu-x.XXXXXX")
+    trap x_cleanup EXIT
+  fi
+}
+
+x_have_tools() {
+  local t
+  for t in Xvfb xdotool xwininfo import convert openbox wmctrl "$@"; do
+    command -v "$t" >/dev/null 2>&1 || { echo "missing tool: $t" >&2; return 1; }
+  done
+}
+
+x_start() {
+  local screen=${1:-1024x768x24}
+  x_tmpdir
+  local fdfile="$X_TMP/display"
+  : >"$fdfile"
+  # -displayfd: Xvfb chooses a free display number and writes it, so runs
+  # in parallel never collide.
+  Xvfb -displayfd 9 -screen 0 "$screen" -nolisten tcp -noreset 9>"$fdfile" \
+    >"$X_TMP/xvfb.log" 2>&1 &
+  X_PIDS+=($!)
+  local i
+  for ((i = 0; i < 100; i++)); do
+    if [[ -s "$fdfile" ]] && grep -q '[0-9]' "$fdfile"; then break; fi
+    sleep 0.1
+  done
+  local n
+  n=$(tr -dc '0-9' <"$fdfile")
+  if [[ -z "$n" ]]; then
+    echo "Xvfb did not start:" >&2
+    cat "$X_TMP/xvfb.log" >&2
+    return 1
+  fi
+  export DISPLAY=":$n"
+  unset WAYLAND_DISPLAY
+  for ((i = 0; i < 100; i++)); do
+    xdpyinfo >/dev/null 2>&1 && return 0
+    xwininfo -root >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  echo "Xvfb on $DISPLAY does not answer" >&2
+  return 1
+}
+
+x_start_wm() {
+  x_tmpdir
+  mkdir -p "$X_TMP/home"
+  HOME="$X_TMP/home" XDG_CONFIG_HOME="$X_TMP/home/.config" \
+    openbox --sm-disable >"$X_TMP/openbox.log" 2>&1 &
+  X_PIDS+=($!)
+  local i
+  for ((i = 0; i < 100; i++)); do
+    wmctrl -m >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  echo "openbox did not start:" >&2
+  cat "$X_TMP/openbox.log" >&2
+  return 1
+}
+
+x_wait_window() {
+  local pid=$1 i w
+  for ((i = 0; i < 200; i++)); do
+    w=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1 || true)
+    if [[ -z "$w" ]]; then
+      w=$(xdotool search --onlyvisible --name '^タズウ' 2>/dev/null | head -n1 || true)
+    fi
+    if [[ -n "$w" ]]; then echo "$w"; return 0; fi
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+x_caption() {
+  xdotool getwindowname "$1" 2>/dev/null
+}
+
+x_wait_caption() {
+  local wid=$1 re=$2 limit=${3:-10} i c
+  local n=$((limit * 10))
+  for ((i = 0; i < n; i++)); do
+    c=$(x_caption "$wid" || true)
+    if [[ "$c" =~ $re ]]; then return 0; fi
+    sleep 0.1
+  done
+  echo "caption is \"$c\", expected to match \"$re\"" >&2
+  return 1
+}
+
+x_shot() {
+  timeout 20 import -window "$1" "$2"
+}
+
+x_count() {
+  local f=$1 x=$2 y=$3 w=$4 h=$5 r=$6 g=$7 b=$8 ae
+  x_tmpdir
+  timeout 20 convert "$f" -crop "${w}x${h}+${x}+${y}" +repage -alpha off "$X_TMP/count-a.png"
+  timeout 20 convert -size "${w}x${h}" "xc:rgb($r,$g,$b)" "$X_TMP/count-b.png"
+  ae=$(timeout 20 compare -metric AE "$X_TMP/count-a.png" "$X_TMP/count-b.png" null: 2>&1 | tr -dc '0-9' || true)
+  echo $((w * h - ${ae:-0}))
+}
+
+# How many pixels of the rectangle differ between two PNGs.
+x_diff() {
+  local a=$1 b=$2 x=$3 y=$4 w=$5 h=$6
+  x_tmpdir
+  timeout 20 convert "$a" -crop "${w}x${h}+${x}+${y}" +repage -alpha off "$X_TMP/diff-a.png"
+  timeout 20 convert "$b" -crop "${w}x${h}+${x}+${y}" +repage -alpha off "$X_TMP/diff-b.png"
+  timeout 20 compare -metric AE "$X_TMP/diff-a.png" "$X_TMP/diff-b.png" null: 2>&1 | tr -dc '0-9' || true
+}
+
+x_hold() {
+  xdotool keydown "$1"
+  sleep "$2"
+  xdotool keyup "$1"
+}
+
+x_close() {
+  wmctrl -i -c "$1"
+}
+
+# The state letter of a process (R, S, Z, ...), empty when it is gone.
+x_proc_state() {
+  local st
+  st=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
+  st=${st##*) }
+  echo "${st%% *}"
+}
+
+x_wait_exit() {
+  local pid=$1 limit=${2:-10} i
+  local n=$((limit * 10))
+  for ((i = 0; i < n; i++)); do
+    if ! kill -0 "$pid" 2>/dev/null || [[ "$(x_proc_state "$pid")" == Z ]]; then
+      local rc=0
+      wait "$pid" || rc=$?
+      echo "$rc"
+      return 0
+    fi
+    sleep 0.1
+  done
+  kill -9 "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  echo 124
+}
