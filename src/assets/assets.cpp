@@ -1,6 +1,19 @@
-// Placeholder definitions; replaced by the image code.
+// Puts the built-in images where the view reads them.
 #include "assets/assets.h"
-std::vector<Color> BackdropPixels() { return std::vector<Color>(80 * 80, 0); }
-std::vector<Color> ChipSheetPixels() { return std::vector<Color>(96 * 48, 0); }
-std::vector<uint32_t> IconPixels() { return std::vector<uint32_t>(32 * 32, 0); }
-void LoadAssets() {}
+
+namespace {
+
+void Paste(Surface& s, const std::vector<Color>& pixels, int width, int height) {
+  if (s.Width < width || s.Height < height) return;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      s.Pixels[static_cast<size_t>(y) * s.Width + x] = pixels[static_cast<size_t>(y) * width + x];
+  s.Dirty = true;
+}
+
+}  // namespace
+
+void LoadAssets() {
+  Paste(frmMain, BackdropPixels(), 80, 80);
+  Paste(picChip, ChipSheetPixels(), 96, 48);
+}
