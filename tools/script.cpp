@@ -1,0 +1,360 @@
+// The scenario runner. Every command goes through the same procedures the
+// window calls; only the clock and the random seed are under its control.
+#include "script.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <istream>
+#include <map>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+#include "render/render.h"
+#include "shell/shell.h"
+#include "shell/state.h"
+
+namespace {
+
+using Fields = std::vector<std::string_view>;
+
+// Thrown by a command that cannot run its line; carries the reason.
+struct BadLine {
+  std::string why;
+};
+// Thrown when a file cannot be written.
+struct Failure {
+  std::string why;
+};
+
+int64_t ticksRun = 0;
+int fixedSecond = -1;  // -1: second auto
+
+int16_t ScriptClock() {
+  if (fixedSecond >= 0) return static_cast<int16_t>(fixedSecond);
+  return static_cast<int16_t>((ticksRun / 25) % 60);
+}
+
+struct Runner {
+  std::ostream& out;
+  int boxesAtStart = 0;
+};
+
+Fields Split(std::string_view line) {
+  Fields fields;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    size_t j = i;
+    while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
+    if (j > i) fields.push_back(line.substr(i, j - i));
+    i = j;
+  }
+  return fields;
+}
+
+int64_t Integer(std::string_view s, int64_t lo, int64_t hi) {
+  int64_t v = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc{} || end != s.data() + s.size())
+    throw BadLine{"not a whole number: " + std::string(s)};
+  if (v < lo || v > hi)
+    throw BadLine{std::string(s) + " is outside " + std::to_string(lo) + " to " +
+                  std::to_string(hi)};
+  return v;
+}
+
+int16_t Int16(std::string_view s, int64_t lo, int64_t hi) {
+  return static_cast<int16_t>(Integer(s, lo, hi));
+}
+
+double Real(std::string_view s, double limit) {
+  double v = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc{} || end != s.data() + s.size() || !std::isfinite(v))
+    throw BadLine{"not a number: " + std::string(s)};
+  if (std::fabs(v) > limit) throw BadLine{std::string(s) + " is too large"};
+  return v;
+}
+
+void Arity(const Fields& f, size_t least, size_t most) {
+  if (f.size() - 1 < least || f.size() - 1 > most) throw BadLine{"wrong number of values"};
+}
+
+// --- Keys and ticks ---------------------------------------------------------
+
+int16_t KeyCode(std::string_view s) {
+  static const std::map<std::string_view, int16_t> names = {
+      {"Esc", vbKeyEscape}, {"Space", vbKeySpace}, {"Left", vbKeyLeft},
+      {"Up", vbKeyUp},      {"Right", vbKeyRight}, {"Down", vbKeyDown}};
+  const auto it = names.find(s);
+  if (it != names.end()) return it->second;
+  return Int16(s, 0, 255);
+}
+
+void Key(const Fields& f, bool down, bool up) {
+  Arity(f, 1, 2);
+  const int16_t code = KeyCode(f[1]);
+  const int16_t shift = f.size() > 2 ? Int16(f[2], 0, 7) : 0;
+  if (down) KeyDown(code, shift);
+  if (up) KeyUp(code, shift);
+}
+
+void Tick(const Fields& f) {
+  Arity(f, 0, 1);
+  const int64_t n = f.size() > 1 ? Integer(f[1], 0, 10000000) : 1;
+  for (int64_t i = 0; i < n; ++i) {
+    Timer();
+    ++ticksRun;
+  }
+}
+
+void Second(const Fields& f) {
+  Arity(f, 1, 1);
+  fixedSecond = f[1] == "auto" ? -1 : static_cast<int>(Integer(f[1], 0, 59));
+}
+
+void Seed(const Fields& f) {
+  Arity(f, 1, 1);
+  SetFixedSeed(true, static_cast<uint32_t>(Integer(f[1], 0, 4294967295LL)));
+}
+
+// --- set --------------------------------------------------------------------
+
+Cell GridCell(const Array3<uint8_t>& grid, const Fields& f, size_t at, bool trapRoom) {
+  if (!grid.Allocated()) throw BadLine{"there is no maze yet"};
+  const int64_t floors = trapRoom ? 3 : grid.n0 - 1;
+  Cell c;
+  c.floor = Int16(f[at], 0, floors);
+  c.col = Int16(f[at + 1], 0, grid.n1 - 1);
+  c.row = Int16(f[at + 2], 0, grid.n2 - 1);
+  return c;
+}
+
+void SetMaze(const Fields& f) {
+  Arity(f, 4, 4);
+  const Cell c = GridCell(mdlMake.Maze, f, 1, false);
+  const auto bits = static_cast<uint8_t>(Integer(f[4], 0, 7));
+  // The grid never opens outwards; CanMove relies on it.
+  if (((bits & 1) && c.floor == 0) || ((bits & 2) && c.col == 0) || ((bits & 4) && c.row == 0))
+    throw BadLine{"a passage out of the grid"};
+  mdlMake.Maze(c.floor, c.col, c.row) = bits;
+}
+
+void SetContents(const Fields& f) {
+  Arity(f, 4, 4);
+  if (!mdlTazu.Contents.Allocated()) throw BadLine{"there are no contents yet"};
+  const Cell c = GridCell(mdlMake.Maze, f, 1, false);
+  if (!mdlTazu.Contents.Contains(c.floor, c.col, c.row)) throw BadLine{"outside the contents"};
+  mdlTazu.Contents(c.floor, c.col, c.row) = static_cast<int32_t>(Integer(f[4], 0, 14));
+}
+
+void SetPlayerCell(const Fields& f) {
+  Arity(f, 3, 3);
+  mdlTazu.PlayerCell = GridCell(mdlMake.Maze, f, 1, true);
+}
+
+void SetCameraPos(const Fields& f) {
+  Arity(f, 3, 3);
+  mdlTazu.CameraPos = WorldPoint{Real(f[1], 10000), Real(f[2], 10000), Real(f[3], 10000)};
+}
+
+void SetHeading(const Fields& f) {
+  Arity(f, 1, 1);
+  const double h = Real(f[1], 360);
+  if (h < 0 || h >= 360 || std::fmod(h, 22.5) != 0)
+    throw BadLine{"a heading is a multiple of 22.5 from 0 to 337.5"};
+  mdlTazu.Heading = static_cast<float>(h);
+}
+
+void SetSolutionPath(const Fields& f) {
+  Arity(f, 0, 1);
+  const std::string path = f.size() > 1 ? std::string(f[1]) : std::string();
+  for (char d : path)
+    if (d < '0' || d > '5') throw BadLine{"a route holds only the digits 0 to 5"};
+  mdlMake.SolutionPath = path;
+}
+
+// Fields set from one whole number each, with their ranges.
+struct NumberField {
+  int16_t* field;
+  int64_t lo, hi;
+};
+
+const std::map<std::string_view, NumberField>& NumberFields() {
+  static const std::map<std::string_view, NumberField> fields = {
+      {"Score", {&mdlTazu.Score, -32768, 32767}},
+      {"HintPapers", {&mdlTazu.HintPapers, 0, 32767}},
+      {"ElapsedSeconds", {&mdlTazu.ElapsedSeconds, 0, 32767}},
+      {"TrapHoleLevel", {&mdlTazu.TrapHoleLevel, 0, 1}},
+      {"TrapReturnFloor", {&mdlTazu.TrapReturnFloor, 0, 2}},
+      {"Difficulty", {&mdlTazu.Difficulty, 0, 2}}};
+  return fields;
+}
+
+void Set(const Fields& f) {
+  if (f.size() < 2) throw BadLine{"set needs a field name"};
+  const Fields rest(f.begin() + 1, f.end());
+  const std::string_view name = f[1];
+  const auto number = NumberFields().find(name);
+  if (number != NumberFields().end()) {
+    Arity(rest, 1, 1);
+    *number->second.field = Int16(rest[1], number->second.lo, number->second.hi);
+  } else if (name == "PlayerCell") {
+    SetPlayerCell(rest);
+  } else if (name == "CameraPos") {
+    SetCameraPos(rest);
+  } else if (name == "Heading") {
+    SetHeading(rest);
+  } else if (name == "SolutionPath") {
+    SetSolutionPath(rest);
+  } else if (name == "Contents") {
+    SetContents(rest);
+  } else if (name == "Maze") {
+    SetMaze(rest);
+  } else {
+    throw BadLine{"no such field: " + std::string(name)};
+  }
+}
+
+// --- state and maze ---------------------------------------------------------
+
+template <typename T>
+std::string Real(T v) {
+  char buf[64];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  return ec == std::errc{} ? std::string(buf, end) : std::string("?");
+}
+
+std::string Of(const Cell& c) {
+  return std::to_string(c.floor) + "," + std::to_string(c.col) + "," + std::to_string(c.row);
+}
+
+std::string Of(const WorldPoint& p) { return Real(p.height) + "," + Real(p.y) + "," + Real(p.z); }
+
+template <typename T>
+std::string Of(const Array3<T>& a) {
+  if (!a.Allocated()) return "-";
+  return std::to_string(a.n0) + "," + std::to_string(a.n1) + "," + std::to_string(a.n2);
+}
+
+void PrintMakeModule(std::ostream& out) {
+  const MakeModule& m = mdlMake;
+  out << "EndCell=" << Of(m.EndCell) << "\nVisited=" << Of(m.Visited) << "\nMaze=" << Of(m.Maze)
+      << "\nWalkVisited=" << Of(m.WalkVisited) << "\nFloorCount=" << m.FloorCount
+      << "\nMazeWidth=" << m.MazeWidth << "\nMazeDepth=" << m.MazeDepth
+      << "\nStartCell=" << Of(m.StartCell) << "\nSolutionPath=" << m.SolutionPath << "\n";
+}
+
+void PrintTazuModule(std::ostream& out) {
+  const TazuModule& t = mdlTazu;
+  out << "Heading=" << Real(t.Heading) << "\nGridPoints=" << Of(t.GridPoints);
+  for (size_t i = 0; i < t.MessageLines.size(); ++i)
+    out << "\nMessageLines" << i << "=" << t.MessageLines[i];
+  out << "\nPivot=" << Of(t.Pivot) << "\nGoalReached=" << t.GoalReached
+      << "\nHeldCommand=" << t.HeldCommand << "\nAction=" << t.Action
+      << "\nHintPapers=" << t.HintPapers << "\nActionFrames=" << t.ActionFrames
+      << "\nContents=" << Of(t.Contents) << "\nPlayerCell=" << Of(t.PlayerCell)
+      << "\nCameraPos=" << Of(t.CameraPos) << "\nTrapReturnFloor=" << t.TrapReturnFloor
+      << "\nPlaying=" << t.Playing << "\nScore=" << t.Score << "\nTitleShown=" << t.TitleShown
+      << "\nGoalShown=" << t.GoalShown << "\nDifficulty=" << t.Difficulty
+      << "\nActionStartPos=" << Of(t.ActionStartPos) << "\nElapsedSeconds=" << t.ElapsedSeconds
+      << "\nTrapTransit=" << t.TrapTransit << "\nTrapHoleLevel=" << t.TrapHoleLevel << "\n";
+}
+
+void State(Runner& run, const Fields& f) {
+  Arity(f, 0, 0);
+  PrintMakeModule(run.out);
+  PrintTazuModule(run.out);
+  run.out << "LastSecond=" << LastSecond << "\nCaption=" << Caption()
+          << "\nMessageBoxes=" << MessageBoxCount() - run.boxesAtStart << "\n";
+}
+
+void MazeDump(Runner& run, const Fields& f) {
+  Arity(f, 0, 0);
+  const auto& maze = mdlMake.Maze;
+  const auto& contents = mdlTazu.Contents;
+  for (int32_t fl = 0; fl < maze.n0; ++fl)
+    for (int32_t r = 0; r < maze.n2; ++r)
+      for (int32_t c = 0; c < maze.n1; ++c) {
+        run.out << "cell " << fl << " " << c << " " << r << " maze=" << int{maze(fl, c, r)}
+                << " contents=";
+        if (contents.Contains(fl, c, r)) run.out << contents(fl, c, r) << "\n";
+        else run.out << "-\n";
+      }
+}
+
+void Shot(const Fields& f) {
+  Arity(f, 1, 1);
+  // Only ever opened for writing, as given.
+  const std::string path(f[1]);
+  if (!WriteWindowPng(path)) throw Failure{"cannot write " + path};
+}
+
+void Run(Runner& run, const Fields& f) {
+  const std::string_view cmd = f[0];
+  if (cmd == "seed") Seed(f);
+  else if (cmd == "second") Second(f);
+  else if (cmd == "down") Key(f, true, false);
+  else if (cmd == "up") Key(f, false, true);
+  else if (cmd == "press") Key(f, true, true);
+  else if (cmd == "tick") Tick(f);
+  else if (cmd == "render" && f.size() == 1) RenderView();
+  else if (cmd == "render") throw BadLine{"render takes no values"};
+  else if (cmd == "set") Set(f);
+  else if (cmd == "state") State(run, f);
+  else if (cmd == "maze") MazeDump(run, f);
+  else if (cmd == "shot") Shot(f);
+  else throw BadLine{"unknown command"};
+}
+
+bool Skipped(std::string_view line) {
+  const size_t first = line.find_first_not_of(" \t");
+  return first == std::string_view::npos || line[first] == '#';
+}
+
+// Leaves the process as it found it, so runs in one process repeat.
+struct ClockGuard {
+  ClockGuard() {
+    ticksRun = 0;
+    fixedSecond = -1;
+    SetFixedSeed(false, 0);
+    SetClockSource(ScriptClock);
+  }
+  ~ClockGuard() {
+    SetClockSource(nullptr);
+    SetFixedSeed(false, 0);
+  }
+};
+
+}  // namespace
+
+int RunScript(std::istream& in, std::ostream& out, std::ostream& err) {
+  ClockGuard guard;
+  std::string error;
+  if (!OpenGame(&error)) {
+    err << "tazu-script: " << error << "\n";
+    return 1;
+  }
+  Runner run{out, MessageBoxCount()};
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (Skipped(line)) continue;
+    try {
+      Run(run, Split(line));
+    } catch (const BadLine& bad) {
+      out.flush();
+      err << "tazu-script: line " << number << ": " << bad.why << ": " << line << "\n";
+      return 2;
+    } catch (const Failure& failure) {
+      out.flush();
+      err << "tazu-script: line " << number << ": " << failure.why << ": " << line << "\n";
+      return 1;
+    }
+  }
+  return 0;
+}
