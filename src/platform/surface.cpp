@@ -199,11 +199,11 @@ namespace {
 // calls so the hot path does not allocate.
 std::vector<int32_t> columnMap;
 
-template <RasterOp op>
+template <RasterOp op, bool allInside>
 void CombineRow(Color* d, const Color* s, const int32_t* map, int64_t count) {
   for (int64_t i = 0; i < count; ++i) {
     const int32_t sx = map[i];
-    if (sx < 0) continue;
+    if (!allInside && sx < 0) continue;
     if constexpr (op == SRCCOPY) d[i] = s[sx];
     if constexpr (op == SRCAND) d[i] &= s[sx];
     if constexpr (op == SRCPAINT) d[i] |= s[sx];
@@ -249,9 +249,16 @@ void StretchBlt(DC dst, int x, int y, int w, int h, DC src, int sx, int sy, int 
       continue;
     }
     const Color* from = source + static_cast<size_t>(r) * src->Width;
-    if (op == SRCCOPY) CombineRow<SRCCOPY>(target, from, columnMap.data(), span);
-    else if (op == SRCAND) CombineRow<SRCAND>(target, from, columnMap.data(), span);
-    else CombineRow<SRCPAINT>(target, from, columnMap.data(), span);
+    const int32_t* map = columnMap.data();
+    if (allColumns) {
+      if (op == SRCCOPY) CombineRow<SRCCOPY, true>(target, from, map, span);
+      else if (op == SRCAND) CombineRow<SRCAND, true>(target, from, map, span);
+      else CombineRow<SRCPAINT, true>(target, from, map, span);
+    } else {
+      if (op == SRCCOPY) CombineRow<SRCCOPY, false>(target, from, map, span);
+      else if (op == SRCAND) CombineRow<SRCAND, false>(target, from, map, span);
+      else CombineRow<SRCPAINT, false>(target, from, map, span);
+    }
     lastRow = r;
     lastTarget = target;
   }
