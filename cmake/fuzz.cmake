@@ -1,0 +1,17 @@
+# The libFuzzer target tazu_fuzz: configure a separate build with clang and
+# -DTAZU_FUZZ=ON (scripts/fuzz.sh does). The game library is instrumented
+# for coverage, AddressSanitizer and UndefinedBehaviorSanitizer.
+option(TAZU_FUZZ "Build the libFuzzer target tazu_fuzz (needs clang)" OFF)
+if(TAZU_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "TAZU_FUZZ needs clang: configure with CC=clang CXX=clang++")
+  endif()
+  set(TAZU_FUZZ_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all
+      -fno-omit-frame-pointer -g)
+  target_compile_options(tazucore PRIVATE -fsanitize=fuzzer-no-link ${TAZU_FUZZ_FLAGS})
+  add_executable(tazu_fuzz tools/fuzz_game.cpp tools/harness.cpp)
+  target_include_directories(tazu_fuzz PRIVATE tools)
+  target_compile_options(tazu_fuzz PRIVATE -fsanitize=fuzzer ${TAZU_FUZZ_FLAGS})
+  target_link_options(tazu_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_libraries(tazu_fuzz PRIVATE tazucore)
+endif()
