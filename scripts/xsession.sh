@@ -13,8 +13,10 @@
 #                       the rectangle of the PNG
 #   x_hold KEY SECONDS  press KEY, keep it down, release it
 #   x_close WID         ask the window manager to close the window
-#   x_wait_exit PID [SECONDS]  wait for PID to end; prints its exit status
-#                       (124 when it did not end in time and was killed)
+#   x_wait_exit PID [SECONDS]  wait for PID (a child of this shell; do not
+#                       call it in $(...)) to end; sets X_STATUS to its exit
+#                       status, or 124 when it did not end in time and was
+#                       killed
 #
 # Every wait has a limit, so a hung game fails a test instead of hanging it.
 
@@ -170,16 +172,16 @@ x_proc_state() {
 x_wait_exit() {
   local pid=$1 limit=${2:-10} i
   local n=$((limit * 10))
+  X_STATUS=124
   for ((i = 0; i < n; i++)); do
     if ! kill -0 "$pid" 2>/dev/null || [[ "$(x_proc_state "$pid")" == Z ]]; then
-      local rc=0
-      wait "$pid" || rc=$?
-      echo "$rc"
+      X_STATUS=0
+      wait "$pid" || X_STATUS=$?
       return 0
     fi
     sleep 0.1
   done
   kill -9 "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  echo 124
+  return 1
 }

@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# The real game in a real X window (Xvfb with the openbox window manager),
+# driven with xdotool and checked through its title and screenshots:
+# the title screen, Space starts an Easy game, a held Up walks, Escape goes
+# back to the title, and the window manager's close request ends the game
+# with status 0.
+# Usage: window.sh BUILD_DIR SOURCE_DIR   (exit 77: no X server to be had)
+set -uo pipefail
+build=$1
+src=$2
+game="$build/tazu"
+source "$src/scripts/xsession.sh"
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [[ -n "$X_TMP" ]]; then
+    mkdir -p "$build/test-output/window"
+    cp "$X_TMP"/*.png "$X_TMP"/*.log "$build/test-output/window/" 2>/dev/null || true
+    echo "screenshots and logs: $build/test-output/window/" >&2
+    [[ -s "$X_TMP/game.log" ]] && { echo "game output:" >&2; cat "$X_TMP/game.log" >&2; }
+  fi
+  exit 1
+}
+ok() { echo "ok: $*"; }
+
+[[ -x "$game" ]] || fail "no game binary at $game"
+x_have_tools || { echo "SKIP: test tools missing (run scripts/deps.sh check)"; exit 77; }
+x_start || { echo "SKIP: no X server could be started"; exit 77; }
+x_start_wm || fail "the window manager did not start"
+
+"$game" >"$X_TMP/game.log" 2>&1 &
+gpid=$!
+X_PIDS+=("$gpid")
+wid=$(x_wait_window "$gpid") || fail "no window from the game (pid $gpid) within 20 s"
+ok "window $wid"
+
+# Title and size.
+x_wait_caption "$wid" '^タズウ$' 10 || fail "title is not タズウ"
+ok "title タズウ"
+geom=$(xwininfo -id "$wid")
+w=$(sed -n 's/^ *Width: *//p' <<<"$geom")
+h=$(sed -n 's/^ *Height: *//p' <<<"$geom")
+[[ "$w" == 320 && "$h" == 400 ]] || fail "client area is ${w}x${h}, expected 320x400"
+ok "client area 320x400"
+
+# The title screen: white title text in the view, the grey bar with the
+# menu, Easy chosen (blue), the others white.
+shot=0
+take() {  # take NAME: screenshot of the window into $X_TMP/NAME.png
+  x_shot "$wid" "$X_TMP/$1.png" || fail "screenshot $1 failed"
+}
+title_ok() {  # the pixels of the title screen with Easy chosen
+  local f=$1 n
+  n=$(x_count "$f" 0 64 320 64 255 255 255)
+  [[ $n -gt 100 ]] || { echo "only $n white pixels in y 64..128 of the view" >&2; return 1; }
+  n=$(x_count "$f" 0 0 320 64 255 255 255)
+  [[ $n -eq 0 ]] || { echo "$n white pixels above the title" >&2; return 1; }
+  for corner in "0 320" "319 320" "319 399"; do
+    n=$(x_count "$f" ${corner% *} ${corner#* } 1 1 128 128 128)
+    [[ $n -eq 1 ]] || { echo "bar corner ($corner) is not grey 0x808080" >&2; return 1; }
+  done
+  n=$(x_count "$f" 0 368 64 32 0 0 255)
+  [[ $n -gt 20 ]] || { echo "only $n blue pixels in the Easy slot (x 0..64, y 368..400)" >&2; return 1; }
+  n=$(x_count "$f" 64 320 256 80 0 0 255)
+  [[ $n -eq 0 ]] || { echo "$n blue pixels outside the Easy slot" >&2; return 1; }
+  n=$(x_count "$f" 112 368 96 32 255 255 255)
+  [[ $n -gt 20 ]] || { echo "Normal is not drawn in white ($n white pixels)" >&2; return 1; }
+  n=$(x_count "$f" 256 368 64 32 255 255 255)
+  [[ $n -gt 20 ]] || { echo "Hard is not drawn in white ($n white pixels)" >&2; return 1; }
+}
+sleep 0.5
+take title
+title_ok "$X_TMP/title.png" || fail "the title screen does not look right (title.png)"
+ok "title screen: white title, grey bar, Easy blue, Normal and Hard white"
+
+# Space starts an Easy game.
+xdotool key space
+x_wait_caption "$wid" '^タズウ-Easy\(10×10\)$' 10 || fail "Space did not start an Easy game"
+ok "caption タズウ-Easy(10×10)"
+sleep 0.4
+take play0
+n=$(x_count "$X_TMP/play0.png" 0 368 64 32 0 0 255)
+[[ $n -gt 20 ]] || fail "the bar of a new game does not show Easy in blue (play0.png)"
+n=$(x_diff "$X_TMP/title.png" "$X_TMP/play0.png" 0 0 320 320)
+[[ ${n:-0} -gt 0 ]] || fail "the view did not change when the game started (play0.png)"
+ok "the first view and bar are drawn"
+
+# A held Up walks: the view changes. The start cell is a corner, with its
+# way out north (ahead) or east; when ahead is a wall, turn right first.
+x_hold Up 0.5
+sleep 0.4
+take play1
+n=$(x_diff "$X_TMP/play0.png" "$X_TMP/play1.png" 0 0 320 320)
+if [[ ${n:-0} -eq 0 ]]; then
+  echo "note: a wall ahead of the start; turning right"
+  x_hold Right 0.06
+  sleep 0.5
+  take play2
+  n=$(x_diff "$X_TMP/play1.png" "$X_TMP/play2.png" 0 0 320 320)
+  [[ ${n:-0} -gt 0 ]] || fail "a held Right did not turn the view (play2.png)"
+  x_hold Up 0.5
+  sleep 0.4
+  take play3
+  n=$(x_diff "$X_TMP/play2.png" "$X_TMP/play3.png" 0 0 320 320)
+  [[ ${n:-0} -gt 0 ]] || fail "a held Up changed nothing, facing north or east (play3.png)"
+fi
+ok "held Up walks ($n view pixels changed)"
+kill -0 "$gpid" 2>/dev/null || fail "the game ended while walking"
+
+# Escape: back to the title, which the next tick draws again.
+xdotool key Escape
+x_wait_caption "$wid" '^タズウ$' 10 || fail "Escape did not bring back the title caption"
+sleep 0.4
+take title2
+title_ok "$X_TMP/title2.png" || fail "the title screen after Escape does not look right (title2.png)"
+ok "Escape: title タズウ and the title screen again"
+
+# The window manager's close request (WM_DELETE_WINDOW) ends it, status 0.
+x_close "$wid" || fail "wmctrl could not ask the window manager to close the window"
+x_wait_exit "$gpid" 10
+[[ "$X_STATUS" == 0 ]] || fail "after the close request the game ended with status $X_STATUS (124: still running after 10 s)"
+ok "closed by the window manager, status 0"
+echo "window test passed"
