@@ -1,0 +1,130 @@
+// Hand-made mazes and camera placements for the renderer's tests and tools.
+#include "render_scenes.h"
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "assets/assets.h"
+#include "platform/platform.h"
+#include "render/render.h"
+
+void InitRenderSurfaces() {
+  static bool ready = false;
+  if (!ready) {
+    std::string error;
+    InitPlatform(&error);  // the surfaces are sized even without a font
+    ready = true;
+  }
+  LoadAssets();
+}
+
+void HandMaze(int16_t floors, int16_t width, int16_t depth) {
+  mdlMake.FloorCount = floors;
+  mdlMake.MazeWidth = width;
+  mdlMake.MazeDepth = depth;
+  mdlMake.Maze.Create(floors, width, depth);
+  mdlTazu.Contents.Create(floors, width, depth);
+}
+
+void OpenPassage(const Cell& cell, int16_t dir) {
+  Cell owner = cell;
+  uint8_t bit = 0;
+  switch (dir) {
+    case 0: bit = 1; break;
+    case 1: owner.floor = static_cast<int16_t>(owner.floor + 1); bit = 1; break;
+    case 2: bit = 2; break;
+    case 3: owner.col = static_cast<int16_t>(owner.col + 1); bit = 2; break;
+    case 4: bit = 4; break;
+    case 5: owner.row = static_cast<int16_t>(owner.row + 1); bit = 4; break;
+    default: return;
+  }
+  auto& maze = mdlMake.Maze;
+  if (maze.Contains(owner.floor, owner.col, owner.row))
+    maze(owner.floor, owner.col, owner.row) = static_cast<uint8_t>(maze(owner.floor, owner.col, owner.row) | bit);
+}
+
+namespace {
+
+void CarveFloor(int16_t f, int16_t width, std::mt19937& rng) {
+  std::vector<uint8_t> seen(static_cast<size_t>(width) * width, 0);
+  std::vector<Cell> stack{Cell{f, 0, 0}};
+  seen[0] = 1;
+  const int dc[4] = {-1, 1, 0, 0}, dr[4] = {0, 0, -1, 1};
+  while (!stack.empty()) {
+    const Cell here = stack.back();
+    int options[4], count = 0;
+    for (int d = 0; d < 4; ++d) {
+      const int c = here.col + dc[d], r = here.row + dr[d];
+      if (c >= 0 && c < width && r >= 0 && r < width && seen[static_cast<size_t>(c) * width + r] == 0)
+        options[count++] = d;
+    }
+    if (count == 0) {
+      stack.pop_back();
+      continue;
+    }
+    const int d = options[rng() % static_cast<unsigned>(count)];
+    OpenPassage(here, static_cast<int16_t>(2 + d));
+    const Cell next{f, static_cast<int16_t>(here.col + dc[d]), static_cast<int16_t>(here.row + dr[d])};
+    seen[static_cast<size_t>(next.col) * width + next.row] = 1;
+    stack.push_back(next);
+  }
+}
+
+}  // namespace
+
+void CarveMaze(int16_t width, uint32_t seed, int extraPercent) {
+  HandMaze(3, width, width);
+  std::mt19937 rng(seed);
+  for (int16_t f = 0; f < 3; ++f) {
+    CarveFloor(f, width, rng);
+    for (int16_t c = 0; c < width; ++c) {
+      for (int16_t r = 0; r < width; ++r) {
+        const Cell cell{f, c, r};
+        if (c > 0 && static_cast<int>(rng() % 100) < extraPercent) OpenPassage(cell, 2);
+        if (r > 0 && static_cast<int>(rng() % 100) < extraPercent) OpenPassage(cell, 4);
+        if (f > 0 && rng() % 40 == 0) OpenPassage(cell, 0);
+      }
+    }
+  }
+}
+
+void RestAt(const Cell& cell, float heading) {
+  mdlTazu.PlayerCell = cell;
+  mdlTazu.Heading = heading;
+  mdlTazu.CameraPos = WorldPoint{16, 32.0 * cell.col + 16 - 16 * SinDeg(heading),
+                                 32.0 * cell.row + 16 - 16 * CosDeg(heading)};
+}
+
+void TurnFrame(const Cell& cell, float startHeading, bool right, int frame) {
+  RestAt(cell, startHeading);
+  const double y0 = mdlTazu.CameraPos.y, z0 = mdlTazu.CameraPos.z;
+  const double c = CosDeg(startHeading), s = SinDeg(startHeading);
+  const double py = right ? y0 - c * 16 : c * 16 + y0;
+  const double pz = right ? s * 16 + z0 : z0 - s * 16;
+  const auto theta = static_cast<float>(frame * (right ? 22.5 : -22.5));
+  const double dy = y0 - py, dz = z0 - pz;
+  mdlTazu.CameraPos.y = dy * CosDeg(theta) + py - dz * SinDeg(theta);
+  mdlTazu.CameraPos.z = dy * SinDeg(theta) + pz + dz * CosDeg(theta);
+  if (frame == 4) {  // the exact quarter turn
+    mdlTazu.CameraPos.y = right ? py - dz : py + dz;
+    mdlTazu.CameraPos.z = right ? pz + dy : pz - dy;
+  }
+  float h = startHeading + static_cast<float>(frame) * (right ? 22.5f : -22.5f);
+  if (h < 0) h += 360;
+  if (h >= 360) h -= 360;
+  mdlTazu.Heading = h;
+}
+
+void ClimbFrame(const Cell& cell, float heading, bool up, int frame) {
+  RestAt(cell, heading);
+  const int step = up ? -4 : 4;
+  double height = 16 + step * frame;
+  Cell at = cell;
+  if (frame >= 5) {
+    height += up ? 32 : -32;
+    at.floor = static_cast<int16_t>(at.floor + (up ? -1 : 1));
+  }
+  mdlTazu.PlayerCell = at;
+  mdlTazu.CameraPos.height = height;
+}
