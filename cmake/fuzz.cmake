@@ -8,7 +8,12 @@ if(TAZU_FUZZ)
   endif()
   set(TAZU_FUZZ_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all
       -fno-omit-frame-pointer -g)
-  target_compile_options(tazucore PRIVATE -fsanitize=fuzzer-no-link ${TAZU_FUZZ_FLAGS})
+  target_compile_options(tazucore PRIVATE ${TAZU_FUZZ_FLAGS})
+  # Coverage guidance for the game's own code; the platform layer's pixel
+  # loops only get the sanitizers, or they would dominate every run.
+  set(TAZU_FUZZ_GUIDED ${TAZU_CORE_SOURCES})
+  list(FILTER TAZU_FUZZ_GUIDED EXCLUDE REGEX ".*/src/platform/.*")
+  set_property(SOURCE ${TAZU_FUZZ_GUIDED} APPEND PROPERTY COMPILE_OPTIONS -fsanitize=fuzzer-no-link)
   add_executable(tazu_fuzz tools/fuzz_game.cpp tools/harness.cpp)
   target_include_directories(tazu_fuzz PRIVATE tools)
   target_compile_options(tazu_fuzz PRIVATE -fsanitize=fuzzer ${TAZU_FUZZ_FLAGS})

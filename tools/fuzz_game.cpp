@@ -1,0 +1,75 @@
+// libFuzzer target: any byte string is a game. Bytes 0-3 seed the maze;
+// every further byte b is one event, op = b & 15, arg = b >> 4:
+//   0-5    KeyDown of Escape, Space, Left, Up, Right, Down without Shift
+//   6-11   the same keys with Shift
+//   12     KeyUp
+//   13     arg + 1 ticks
+//   14     the clock moves on arg seconds (0: a tick within the same second)
+//   15     arg 0-5: the key with Ctrl+Shift (shift state 3); 6-7: a letter
+//          key; 8-15: follow SolutionPath for arg - 7 steps
+// After every event and tick the game's invariants are checked, and any
+// breach aborts with a description.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "harness.h"
+#include "shell/shell.h"
+
+namespace {
+
+constexpr int16_t kKeys[6] = {vbKeyEscape, vbKeySpace, vbKeyLeft, vbKeyUp, vbKeyRight, vbKeyDown};
+// Keeps each input quick; a game from title to goal fits comfortably.
+constexpr long kMaxTicks = 8000;
+
+void Fail(const std::string& why) {
+  std::fprintf(stderr, "tazu_fuzz: invariant broken: %s\n", why.c_str());
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  std::string error;
+  if (!harness::Open(&error)) {
+    std::fprintf(stderr, "tazu_fuzz: cannot open the game: %s\n", error.c_str());
+    std::exit(1);
+  }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 4) return 0;
+  const uint32_t seed = static_cast<uint32_t>(data[0]) | static_cast<uint32_t>(data[1]) << 8 |
+                        static_cast<uint32_t>(data[2]) << 16 | static_cast<uint32_t>(data[3]) << 24;
+  harness::NewRun(seed);
+  long ticks = 0;
+  for (size_t i = 4; i < size && ticks < kMaxTicks; ++i) {
+    const int op = data[i] & 15, arg = data[i] >> 4;
+    std::string why;
+    if (op < 6) {
+      why = harness::Down(kKeys[op], 0);
+    } else if (op < 12) {
+      why = harness::Down(kKeys[op - 6], 1);
+    } else if (op == 12) {
+      why = harness::Up();
+    } else if (op == 13) {
+      for (int n = 0; n <= arg && why.empty(); ++n, ++ticks) why = harness::Tick();
+    } else if (op == 14) {
+      harness::AdvanceClock(arg);
+    } else if (arg < 6) {
+      why = harness::Down(kKeys[arg], 3);
+    } else if (arg < 8) {
+      why = harness::Down(static_cast<int16_t>(65 + arg), 0);
+    } else {
+      for (int n = 0; n < arg - 7 && why.empty() && !mdlMake.SolutionPath.empty(); ++n) {
+        if (mdlTazu.Playing == kFalse || mdlTazu.GoalReached != kFalse) break;
+        harness::AdvanceClock(1);
+        why = harness::Follow(mdlMake.SolutionPath[0], &ticks);
+      }
+    }
+    if (!why.empty()) Fail(why);
+  }
+  return 0;
+}

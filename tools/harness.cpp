@@ -1,0 +1,275 @@
+// The headless driver: fake clock, checked keys and ticks, route following.
+#include "harness.h"
+
+#include <cmath>
+#include <deque>
+#include <vector>
+
+#include "platform/platform.h"
+#include "shell/shell.h"
+
+namespace harness {
+namespace {
+
+int16_t fakeSecond = 0;
+Totals totals;
+
+int16_t FakeClock() { return fakeSecond; }
+
+std::string Describe(const char* what, const Cell& c) {
+  return std::string(what) + " (" + std::to_string(c.floor) + ", " + std::to_string(c.col) +
+         ", " + std::to_string(c.row) + ")";
+}
+
+bool InGrid(const Cell& c) {
+  return c.floor >= 0 && c.floor < mdlMake.FloorCount && c.col >= 0 && c.col < mdlMake.MazeWidth &&
+         c.row >= 0 && c.row < mdlMake.MazeDepth;
+}
+
+uint8_t Bits(int f, int c, int r) { return mdlMake.Maze(f, c, r); }
+
+// Whether the maze has an open passage from cell c in direction dir, read
+// from the passage bits themselves: 1 up, 2 west, 4 south; the other three
+// are the neighbour's bits.
+bool Passage(const Cell& c, int dir) {
+  const int f = c.floor, x = c.col, y = c.row;
+  switch (dir) {
+    case 0: return f > 0 && (Bits(f, x, y) & 1) != 0;
+    case 1: return f + 1 < mdlMake.FloorCount && (Bits(f + 1, x, y) & 1) != 0;
+    case 2: return x > 0 && (Bits(f, x, y) & 2) != 0;
+    case 3: return x + 1 < mdlMake.MazeWidth && (Bits(f, x + 1, y) & 2) != 0;
+    case 4: return y > 0 && (Bits(f, x, y) & 4) != 0;
+    case 5: return y + 1 < mdlMake.MazeDepth && (Bits(f, x, y + 1) & 4) != 0;
+    default: return false;
+  }
+}
+
+Cell Stepped(Cell c, int dir) {
+  switch (dir) {
+    case 0: --c.floor; break;
+    case 1: ++c.floor; break;
+    case 2: --c.col; break;
+    case 3: ++c.col; break;
+    case 4: --c.row; break;
+    case 5: ++c.row; break;
+    default: break;
+  }
+  return c;
+}
+
+bool Idle() { return mdlTazu.Action == 0 && mdlTazu.ActionFrames == 0; }
+
+}  // namespace
+
+bool Open(std::string* error) {
+  SetClockSource(FakeClock);
+  if (!OpenGame(error)) return false;
+  return true;
+}
+
+void NewRun(uint32_t seed) {
+  ResetAllState();
+  SetFixedSeed(true, seed);
+  fakeSecond = 0;
+}
+
+void AdvanceClock(int seconds) {
+  fakeSecond = static_cast<int16_t>(((fakeSecond + seconds) % 60 + 60) % 60);
+}
+
+int16_t ClockNow() { return fakeSecond; }
+
+const Totals& Counts() { return totals; }
+
+std::string RouteProblem() {
+  if (!mdlMake.Maze.Allocated()) return "no maze";
+  const Cell goal{static_cast<int16_t>(mdlMake.FloorCount - 1),
+                  static_cast<int16_t>(mdlMake.MazeWidth - 1),
+                  static_cast<int16_t>(mdlMake.MazeDepth - 1)};
+  const std::string& path = mdlMake.SolutionPath;
+  Cell p = mdlTazu.PlayerCell;
+  for (size_t i = 0; i < path.size(); ++i) {
+    const char ch = path[i];
+    if (ch < '0' || ch > '5') return "SolutionPath holds '" + std::string(1, ch) + "'";
+    const int dir = ch - '0';
+    if (p.floor == 3) {
+      // The trap room's only way out is back up or down its hole.
+      if (i != 0) return "SolutionPath enters the trap room at digit " + std::to_string(i);
+      if (dir != mdlTazu.TrapHoleLevel)
+        return "SolutionPath leaves the trap room by '" + std::string(1, ch) +
+               "', TrapHoleLevel " + std::to_string(mdlTazu.TrapHoleLevel);
+      p.floor = mdlTazu.TrapReturnFloor;
+      if (!InGrid(p)) return Describe("the trap room returns outside the grid to", p);
+      continue;
+    }
+    if (!Passage(p, dir))
+      return Describe(("SolutionPath digit " + std::to_string(i) + " '" + std::string(1, ch) +
+                       "' runs into a wall at")
+                          .c_str(),
+                      p);
+    p = Stepped(p, dir);
+  }
+  if (!(p == goal)) return Describe("SolutionPath ends short of the goal, at", p);
+  return "";
+}
+
+std::string CheckState(bool checkRoute) {
+  const TazuModule& t = mdlTazu;
+  if (t.Playing != kFalse) {
+    const Cell& p = t.PlayerCell;
+    const bool trapRoom = p.floor == 3 && p.col >= 0 && p.col < mdlMake.MazeWidth && p.row >= 0 &&
+                          p.row < mdlMake.MazeDepth;
+    if (!InGrid(p) && !trapRoom) return Describe("PlayerCell outside the grid:", p);
+  }
+  const float h = t.Heading;
+  if (!(h >= 0.0f && h < 360.0f)) return "Heading " + std::to_string(h) + " outside [0, 360)";
+  const float steps = h / 22.5f;
+  if (steps != std::floor(steps)) return "Heading " + std::to_string(h) + " not a multiple of 22.5";
+  if (t.Contents.Allocated()) {
+    for (size_t i = 0; i < t.Contents.data.size(); ++i) {
+      const int32_t code = t.Contents.data[i];
+      const bool known = (code >= 0 && code <= 8) || code == 10 || code == 12 || code == 13;
+      if (!known) return "Contents code " + std::to_string(code) + " at index " + std::to_string(i);
+    }
+  }
+  if (t.HintPapers < 0) return "HintPapers " + std::to_string(t.HintPapers);
+  if (checkRoute && t.Playing != kFalse) {
+    std::string why = RouteProblem();
+    if (!why.empty()) return why + " (SolutionPath \"" + mdlMake.SolutionPath + "\")";
+  }
+  return "";
+}
+
+std::string CheckCounters(int16_t scoreBefore, int16_t secondsBefore, int16_t goalShownBefore,
+                          int16_t playingBefore) {
+  const TazuModule& t = mdlTazu;
+  if (t.ElapsedSeconds < 0 || t.Score < -32768 || t.Score > 32767)
+    return "counters out of range: ElapsedSeconds " + std::to_string(t.ElapsedSeconds) +
+           ", Score " + std::to_string(t.Score);
+  // A new game (or the title) starts the counters from zero.
+  if (playingBefore == kFalse || t.Playing == kFalse) return "";
+  const int ds = t.ElapsedSeconds - secondsBefore;
+  if (ds != 0 && !(ds == 1 && t.ElapsedSeconds <= 32767))
+    return "ElapsedSeconds jumped from " + std::to_string(secondsBefore) + " to " +
+           std::to_string(t.ElapsedSeconds);
+  const int d = t.Score - scoreBefore;
+  const bool fall = d == -100 || (t.Score == -32768 && d > -100 && d <= 0);
+  const bool tile = d >= 25 && d <= 35;
+  const bool bonus = goalShownBefore == kFalse && t.GoalShown != kFalse && d >= 0 && d <= 980 + 35;
+  if (d != 0 && !fall && !tile && !bonus)
+    return "Score jumped from " + std::to_string(scoreBefore) + " to " + std::to_string(t.Score);
+  return "";
+}
+
+std::string Down(int16_t key, int16_t shift) {
+  const int16_t wasPlaying = mdlTazu.Playing;
+  KeyDown(key, shift);
+  const bool started = wasPlaying == kFalse && mdlTazu.Playing != kFalse;
+  if (started) ++totals.gamesStarted;
+  // A game starts with a full route from the start cell.
+  return CheckState(started);
+}
+
+std::string Up() {
+  KeyUp(0, 0);
+  return CheckState(false);
+}
+
+std::string Tick() {
+  const TazuModule& t = mdlTazu;
+  const int16_t action = t.Action, frames = t.ActionFrames, floor = t.PlayerCell.floor;
+  const int16_t score = t.Score, seconds = t.ElapsedSeconds, goalShown = t.GoalShown,
+                playing = t.Playing, goal = t.GoalReached;
+  Timer();
+  ++totals.ticks;
+  // An action's last frame runs with one frame left; a refusal only ever
+  // happens on a first frame.
+  const bool completed = action != 0 && frames == 1;
+  if (completed) ++totals.actionsCompleted;
+  if (floor != 3 && t.PlayerCell.floor == 3) ++totals.trapFalls;
+  if (goal == kFalse && t.GoalReached != kFalse) ++totals.goals;
+  std::string why = CheckState(completed);
+  if (why.empty()) why = CheckCounters(score, seconds, goalShown, playing);
+  if (completed && why.empty() && t.Action != 0) why = "Action still set after its last frame";
+  return why;
+}
+
+void KeyForDigit(char digit, int16_t* key, int16_t* shift) {
+  *shift = 0;
+  const int dir = digit - '0';
+  if (mdlTazu.PlayerCell.floor == 3 || dir < 2) {
+    *key = dir == 0 ? vbKeyUp : vbKeyDown;
+    *shift = 1;
+    return;
+  }
+  static const int kHeading[6] = {0, 0, 270, 90, 180, 0};
+  const long turn = (std::lround(kHeading[dir] - mdlTazu.Heading) % 360 + 360) % 360;
+  if (turn == 0)
+    *key = vbKeyUp;
+  else if (turn == 180)
+    *key = vbKeyDown;
+  else if (turn == 90)
+    *key = vbKeyRight;
+  else
+    *key = vbKeyLeft;
+}
+
+std::string Act(int16_t key, int16_t shift, int maxTicks, long* ticks) {
+  std::string why;
+  for (int i = 0; i < maxTicks && !Idle() && why.empty(); ++i, ++*ticks) why = Tick();
+  if (!why.empty()) return why;
+  why = Down(key, shift);
+  if (why.empty()) {
+    why = Tick();
+    ++*ticks;
+  }
+  if (why.empty()) why = Up();
+  for (int i = 0; i < maxTicks && !Idle() && why.empty(); ++i, ++*ticks) why = Tick();
+  return why;
+}
+
+std::string Follow(char digit, long* ticks) {
+  // A step needs at most two quarter turns first (a half turn is a step back).
+  for (int i = 0; i < 3; ++i) {
+    int16_t key = 0, shift = 0;
+    KeyForDigit(digit, &key, &shift);
+    std::string why = Act(key, shift, 10, ticks);
+    if (!why.empty()) return why;
+    if (key != vbKeyLeft && key != vbKeyRight) break;
+  }
+  return "";
+}
+
+std::string RouteTo(const Cell& target) {
+  if (!mdlMake.Maze.Allocated() || !InGrid(mdlTazu.PlayerCell) || !InGrid(target)) return "";
+  const int w = mdlMake.MazeWidth, d = mdlMake.MazeDepth;
+  const auto index = [&](const Cell& c) { return (c.floor * w + c.col) * d + c.row; };
+  std::vector<int> from(static_cast<size_t>(mdlMake.FloorCount * w * d), -1);
+  std::vector<char> via(from.size(), 0);
+  std::deque<Cell> queue{mdlTazu.PlayerCell};
+  from[static_cast<size_t>(index(mdlTazu.PlayerCell))] = index(mdlTazu.PlayerCell);
+  while (!queue.empty()) {
+    const Cell c = queue.front();
+    queue.pop_front();
+    if (c == target) break;
+    for (int dir = 0; dir < 6; ++dir) {
+      if (!Passage(c, dir)) continue;
+      const Cell n = Stepped(c, dir);
+      const auto ni = static_cast<size_t>(index(n));
+      if (from[ni] >= 0) continue;
+      from[ni] = index(c);
+      via[ni] = static_cast<char>('0' + dir);
+      queue.push_back(n);
+    }
+  }
+  std::string route;
+  int at = index(target);
+  if (from[static_cast<size_t>(at)] < 0) return "";
+  while (at != index(mdlTazu.PlayerCell)) {
+    route.insert(route.begin(), via[static_cast<size_t>(at)]);
+    at = from[static_cast<size_t>(at)];
+  }
+  return route;
+}
+
+}  // namespace harness
