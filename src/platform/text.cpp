@@ -6,6 +6,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 #include "platform/internal.h"
@@ -71,8 +72,7 @@ bool FindFace(const char* pattern, const char* family, std::string* file, int* i
   return ok;
 }
 
-bool OpenFace() {
-  if (!FcInit()) return false;
+bool OpenFaceThroughFontconfig() {
   struct Choice {
     const char* pattern;
     const char* family;
@@ -169,6 +169,14 @@ void DrawGlyph(Surface& s, const Glyph& g, int penX, int baseline) {
   }
 }
 
+// Fontconfig is needed only to find the file; its state goes once we have it.
+bool OpenFace() {
+  if (!FcInit()) return false;
+  const bool ok = OpenFaceThroughFontconfig();
+  FcFini();
+  return ok;
+}
+
 }  // namespace
 
 bool InitText(std::string* error) {
@@ -189,10 +197,10 @@ void Print(Surface& s, const std::string& utf8, bool lineEnd) {
   if (text.face != nullptr && !s.Pixels.empty()) {
     const int em = EmPixels(s.FontSize);
     UseSize(em);
-    const int top = RoundEven32(s.CurrentY);
-    const int baseline = top + text.ascender[em];
-    // Far off the surface: nothing to draw, and no pen arithmetic to overflow.
-    const bool onSurface = std::abs(s.CurrentX) < 1e6f && top > -1000000 && top < 1000000;
+    // Far off the surface (or not a number): nothing to draw, and no pen
+    // arithmetic to overflow.
+    const bool onSurface = std::abs(s.CurrentX) < 1e6f && std::abs(s.CurrentY) < 1e6f;
+    const int baseline = onSurface ? RoundEven32(s.CurrentY) + text.ascender[em] : 0;
     float width = 0;
     for (size_t i = 0; i < utf8.size();) {
       const Glyph& g = GlyphFor(em, NextCodepoint(utf8, i));
