@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "maze/maze.h"
+#include "maze/random_index.h"
 #include "platform/platform.h"
 #include "shell/state.h"
 
@@ -164,6 +165,14 @@ TEST(MazeHelpers, CarvePassageAddsToTheOwningByte) {
   CarvePassage(Cell{0, 0, 0}, 0);
   CarvePassage(Cell{2, 9, 9}, 3);
   for (const Cell& c : AllCells()) ASSERT_EQ(mdlMake.Maze(c.floor, c.col, c.row), 0);
+}
+
+TEST(MazeHelpers, RandomChoicesStayBelowN) {
+  const float top = std::nextafter(1.0f, 0.0f);  // the largest fraction below 1
+  for (int16_t n : {int16_t{2}, int16_t{3}, int16_t{11}, int16_t{14}, int16_t{15}})
+    EXPECT_EQ(ScaleFraction(n, top), n - 1) << n;
+  EXPECT_EQ(ScaleFraction(15, 0.0f), 0);
+  EXPECT_EQ(ScaleFraction(15, 0.5f), 7);
 }
 
 TEST(MazeGenerator, PerfectMazesOnEveryDifficulty) {

@@ -449,3 +449,20 @@ TEST(RecordMove, RouteStaysTrueOnLongRandomWalks) {
   std::printf("random walks: %d falls, %d climbs, %d arrivals on the goal\n", falls, climbs,
               goals);
 }
+
+TEST(PlaceContents, DrawsOnFromTheGeneratorsSeed) {
+  // Contents follow the maze's seed; PlaceContents must not reseed, so one
+  // extra draw in between changes them.
+  auto contentsAfter = [](int extraDraws) {
+    NewGame(0, 7);
+    SetFixedSeed(true, 7);
+    MakeMaze(3, 10, 10, 0, 0, 0);
+    for (int i = 0; i < extraDraws; ++i) (void)Rnd();
+    PlaceContents();
+    return mdlTazu.Contents.data;
+  };
+  const auto first = contentsAfter(0);
+  EXPECT_EQ(contentsAfter(0), first);
+  EXPECT_NE(contentsAfter(1), first);
+  SetFixedSeed(false, 0);
+}

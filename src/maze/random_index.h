@@ -5,11 +5,12 @@
 
 #include "platform/platform.h"
 
-// floor(n * r) for the next fraction r of the random source, 0..n-1 for n > 0.
-// The product is taken in double: Rnd() has 24 significant bits, so n * r is
-// exact there, whereas a float product such as 15 * (1 - 2^-24) rounds up to
-// 15 and would step outside the range.
-inline int16_t RandomIndex(int16_t n) {
-  const double r = static_cast<double>(Rnd());
-  return static_cast<int16_t>(std::floor(static_cast<double>(n) * r));
+// floor(n * r), 0..n-1 for n > 0 and 0 <= r < 1. The product is taken in
+// double, where n * r is exact (24-bit fraction times a 16-bit count), so no
+// rounding can carry it up to n.
+inline int16_t ScaleFraction(int16_t n, float r) {
+  return static_cast<int16_t>(std::floor(static_cast<double>(n) * static_cast<double>(r)));
 }
+
+// floor(n * r) for the next fraction r of the random source.
+inline int16_t RandomIndex(int16_t n) { return ScaleFraction(n, Rnd()); }
