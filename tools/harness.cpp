@@ -12,6 +12,8 @@ namespace harness {
 namespace {
 
 int16_t fakeSecond = 0;
+int clockRate = 0;
+int sinceSecond = 0;
 Totals totals;
 
 int16_t FakeClock() { return fakeSecond; }
@@ -71,6 +73,7 @@ void NewRun(uint32_t seed) {
   ResetAllState();
   SetFixedSeed(true, seed);
   fakeSecond = 0;
+  SetClockRate(0);
 }
 
 void AdvanceClock(int seconds) {
@@ -78,6 +81,11 @@ void AdvanceClock(int seconds) {
 }
 
 int16_t ClockNow() { return fakeSecond; }
+
+void SetClockRate(int ticksPerSecond) {
+  clockRate = ticksPerSecond;
+  sinceSecond = 0;
+}
 
 const Totals& Counts() { return totals; }
 
@@ -143,13 +151,12 @@ std::string CheckState(bool checkRoute) {
 std::string CheckCounters(int16_t scoreBefore, int16_t secondsBefore, int16_t goalShownBefore,
                           int16_t playingBefore) {
   const TazuModule& t = mdlTazu;
-  if (t.ElapsedSeconds < 0 || t.Score < -32768 || t.Score > 32767)
-    return "counters out of range: ElapsedSeconds " + std::to_string(t.ElapsedSeconds) +
-           ", Score " + std::to_string(t.Score);
+  // Both are 16-bit: a wrap shows as a negative clock or a jump.
+  if (t.ElapsedSeconds < 0) return "ElapsedSeconds " + std::to_string(t.ElapsedSeconds);
   // A new game (or the title) starts the counters from zero.
   if (playingBefore == kFalse || t.Playing == kFalse) return "";
   const int ds = t.ElapsedSeconds - secondsBefore;
-  if (ds != 0 && !(ds == 1 && t.ElapsedSeconds <= 32767))
+  if (ds != 0 && ds != 1)
     return "ElapsedSeconds jumped from " + std::to_string(secondsBefore) + " to " +
            std::to_string(t.ElapsedSeconds);
   const int d = t.Score - scoreBefore;
@@ -180,6 +187,10 @@ std::string Tick() {
   const int16_t action = t.Action, frames = t.ActionFrames, floor = t.PlayerCell.floor;
   const int16_t score = t.Score, seconds = t.ElapsedSeconds, goalShown = t.GoalShown,
                 playing = t.Playing, goal = t.GoalReached;
+  if (clockRate > 0 && ++sinceSecond >= clockRate) {
+    sinceSecond = 0;
+    AdvanceClock(1);
+  }
   Timer();
   ++totals.ticks;
   // An action's last frame runs with one frame left; a refusal only ever
@@ -203,7 +214,7 @@ void KeyForDigit(char digit, int16_t* key, int16_t* shift) {
     return;
   }
   static const int kHeading[6] = {0, 0, 270, 90, 180, 0};
-  const long turn = (std::lround(kHeading[dir] - mdlTazu.Heading) % 360 + 360) % 360;
+  const long turn = (std::lround(static_cast<float>(kHeading[dir]) - mdlTazu.Heading) % 360 + 360) % 360;
   if (turn == 0)
     *key = vbKeyUp;
   else if (turn == 180)

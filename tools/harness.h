@@ -18,6 +18,9 @@ void NewRun(uint32_t seed);
 // The fake wall clock: second of the minute, 0..59.
 void AdvanceClock(int seconds);
 int16_t ClockNow();
+// Makes every Tick move the clock on a second each ticksPerSecond ticks
+// (0: only AdvanceClock moves it).
+void SetClockRate(int ticksPerSecond);
 
 // Key events and ticks. Each returns an empty string, or a description of
 // the first broken invariant.
