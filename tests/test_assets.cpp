@@ -1,0 +1,140 @@
+// The built-in images, pixel for pixel where their shapes are fixed.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <set>
+#include <vector>
+
+#include "assets/assets.h"
+#include "platform/platform.h"
+#include "render_scenes.h"
+
+namespace {
+
+constexpr Color kBlack = 0x000000, kWhite = 0xFFFFFF, kYellow = 0x00FFFF;
+
+Color Rgb(uint32_t r, uint32_t g, uint32_t b) { return r | (g << 8) | (b << 16); }
+
+TEST(Assets, BackdropRowsAreUniformWithTheListedValues) {
+  const int blue[33] = {0,  0,  0,  15, 15, 16, 16, 31, 31, 32, 32, 47, 47, 47, 48, 48, 63,
+                        63, 64, 64, 79, 79, 80, 80, 80, 95, 95, 96, 96, 111, 111, 112, 112};
+  const int red[34] = {128, 128, 128, 143, 143, 144, 144, 159, 159, 160, 160, 175,
+                       175, 175, 176, 176, 191, 191, 192, 192, 207, 207, 208, 208,
+                       208, 223, 223, 224, 224, 239, 239, 240, 240, 255};
+  const int green[34] = {128, 135, 136, 143, 144, 151, 152, 152, 159, 160, 167, 168,
+                         175, 176, 183, 184, 191, 192, 192, 199, 200, 207, 208, 215,
+                         216, 223, 224, 231, 232, 239, 239, 240, 247, 248};
+  const std::vector<Color> image = BackdropPixels();
+  ASSERT_EQ(image.size(), 80u * 80u);
+  for (int y = 0; y < 80; ++y) {
+    Color expected = Rgb(127, 127, 127);
+    if (y <= 32) expected = Rgb(127, 127, static_cast<uint32_t>(blue[y]));
+    if (y >= 46)
+      expected = Rgb(static_cast<uint32_t>(red[y - 46]), static_cast<uint32_t>(green[y - 46]), 127);
+    for (int x = 0; x < 80; ++x) ASSERT_EQ(image[static_cast<size_t>(y) * 80 + x], expected) << y;
+  }
+}
+
+class ChipSheet : public ::testing::Test {
+ protected:
+  std::vector<Color> sheet = ChipSheetPixels();
+  Color Mask(int chip, int x, int y) const { return sheet[static_cast<size_t>(y) * 96 + 24 * chip + x]; }
+  Color Picture(int chip, int x, int y) const { return Mask(chip, x, y + 24); }
+};
+
+TEST_F(ChipSheet, ChestMaskIsBlackButForItsRoundedCorners) {
+  // White columns per row, inclusive; -1 for none.
+  const std::array<std::array<int, 4>, 24> white = {{
+      {0, 4, 21, 23}, {0, 3, 22, 23}, {0, 2, 22, 23}, {0, 1, 23, 23}, {0, 1, 23, 23},
+      {0, 0, -1, -1}, {0, 0, -1, -1}, {0, 0, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1},
+      {-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1},
+      {-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1},
+      {23, 23, -1, -1}, {22, 23, -1, -1}, {20, 23, -1, -1}, {19, 23, -1, -1},
+  }};
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 24; ++x) {
+      const auto& w = white[static_cast<size_t>(y)];
+      const bool isWhite = (x >= w[0] && x <= w[1]) || (x >= w[2] && x <= w[3]);
+      ASSERT_EQ(Mask(0, x, y), isWhite ? kWhite : kBlack) << x << "," << y;
+    }
+}
+
+TEST_F(ChipSheet, ChestColoursAndKeyhole) {
+  std::set<Color> colours;
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 24; ++x)
+      if (Mask(0, x, y) == kBlack) colours.insert(Picture(0, x, y));
+  EXPECT_EQ(colours, (std::set<Color>{kBlack, kYellow, 0xC0C0C0, 0x808080, 0x008080}));
+  for (int y = 14; y < 18; ++y)
+    for (int x = 0; x < 20; ++x) {
+      const bool hole = y < 16 ? (x >= 8 && x <= 11) : (x >= 9 && x <= 10);
+      EXPECT_EQ(Picture(0, x, y) == kBlack, hole) << x << "," << y;
+    }
+  EXPECT_EQ(Picture(0, 0, 15), kYellow);   // left edge of the body
+  EXPECT_EQ(Picture(0, 19, 15), kYellow);  // right edge of the front
+  EXPECT_EQ(Picture(0, 10, 23), kYellow);  // bottom
+  EXPECT_EQ(Picture(0, 5, 11), 0x008080u); // olive line between lid and body
+  EXPECT_EQ(Picture(0, 22, 11), 0x808080u); // with a grey end
+}
+
+TEST_F(ChipSheet, TilesShareOneShapeAndMask) {
+  struct Tile {
+    int chip;
+    Color face, shadow;
+  } tiles[] = {{1, 0xFF0000, 0x800000}, {2, 0x00FF00, 0x008000}, {3, 0x0000FF, 0x000080}};
+  for (const Tile& t : tiles) {
+    int glyphPixels = 0;
+    for (int y = 0; y < 24; ++y)
+      for (int x = 0; x < 24; ++x) {
+        const bool face = x >= 5 && x <= 17 && y >= 5 && y <= 17;
+        const bool shadow =
+            (x >= 18 && x <= 19 && y >= 7 && y <= 19) || (y >= 18 && y <= 19 && x >= 7 && x <= 19);
+        const bool opaque = (y >= 5 && y <= 6 && x >= 5 && x <= 17) ||
+                            (y >= 7 && y <= 17 && x >= 5 && x <= 19) ||
+                            (y >= 18 && y <= 19 && x >= 7 && x <= 19);
+        ASSERT_EQ(opaque, face || shadow);
+        ASSERT_EQ(Mask(t.chip, x, y), opaque ? kBlack : kWhite) << t.chip << " " << x << "," << y;
+        const Color p = Picture(t.chip, x, y);
+        if (!opaque) ASSERT_EQ(p, kBlack);
+        else if (shadow) ASSERT_EQ(p, t.shadow);
+        else if (x == 5 || x == 17 || y == 5 || y == 17) ASSERT_EQ(p, kWhite);
+        else if (p == kYellow) ++glyphPixels;
+        else ASSERT_EQ(p, t.face) << t.chip << " " << x << "," << y;
+      }
+    EXPECT_GE(glyphPixels, 20) << t.chip;
+  }
+}
+
+TEST(Assets, IconIsAFigureOnATransparentBackground) {
+  const std::vector<uint32_t> icon = IconPixels();
+  ASSERT_EQ(icon.size(), 32u * 32u);
+  const std::set<uint32_t> palette = {0xFF00FFFF, 0xFF008080, 0xFFFFFFFF, 0xFFFF0000,
+                                      0xFF0000FF, 0xFFC0C0C0, 0xFF808080, 0xFF008000};
+  std::set<uint32_t> used;
+  int opaque = 0;
+  for (uint32_t p : icon) {
+    if (p == 0) continue;
+    ASSERT_TRUE(palette.count(p)) << std::hex << p;
+    used.insert(p);
+    ++opaque;
+  }
+  EXPECT_EQ(used, palette);
+  EXPECT_GT(opaque, 250);
+  EXPECT_LT(opaque, 700);
+  for (int k : {0, 31, 32 * 31, 32 * 32 - 1}) EXPECT_EQ(icon[static_cast<size_t>(k)], 0u);
+  // Hair at the top, shoes on the bottom rows.
+  EXPECT_EQ(icon[2 * 32 + 14], 0xFF00FFFFu);
+  EXPECT_EQ(icon[31 * 32 + 5], 0xFF008000u);
+}
+
+TEST(Assets, LoadAssetsPlacesTheBackdropAndTheSheet) {
+  InitRenderSurfaces();
+  const std::vector<Color> backdrop = BackdropPixels(), sheet = ChipSheetPixels();
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 80; ++x)
+      ASSERT_EQ(frmMain.Get(x, y), backdrop[static_cast<size_t>(y) * 80 + x]);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 96; ++x) ASSERT_EQ(picChip.Get(x, y), sheet[static_cast<size_t>(y) * 96 + x]);
+}
+
+}  // namespace
