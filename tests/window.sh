@@ -93,7 +93,7 @@ take play1
 n=$(x_diff "$X_TMP/play0.png" "$X_TMP/play1.png" 0 0 320 320)
 if [[ ${n:-0} -eq 0 ]]; then
   echo "note: a wall ahead of the start; turning right"
-  x_hold Right 0.06
+  x_hold Right 0.1
   sleep 0.5
   take play2
   n=$(x_diff "$X_TMP/play1.png" "$X_TMP/play2.png" 0 0 320 320)
