@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages listed in scripts/packages.txt that are not
-# installed yet. Usage: scripts/deps.sh play|check
+# installed yet. Usage: scripts/deps.sh [--list] play|check
 #   play   the packages needed to build and run the game
 #   check  those plus the test tools
 # A no-op (a few dpkg-query calls) when everything is installed.
+# --list prints the set's packages, one a line, and installs nothing.
 set -euo pipefail
 
+list_only=0
+if [[ "${1:-}" == --list ]]; then list_only=1; shift; fi
 set_name=${1:-check}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 list="$here/packages.txt"
@@ -13,7 +16,7 @@ list="$here/packages.txt"
 case "$set_name" in
   play)  wanted_sets="play" ;;
   check) wanted_sets="play check" ;;
-  *) echo "usage: $0 play|check" >&2; exit 2 ;;
+  *) echo "usage: $0 [--list] play|check" >&2; exit 2 ;;
 esac
 
 # Collect the packages of the wanted sets: lines after "# play" or "# check"
@@ -36,6 +39,11 @@ while IFS= read -r line || [[ -n "$line" ]]; do
     if [[ "$current" == "$s" ]]; then packages+=("$line"); fi
   done
 done < "$list"
+
+if [[ $list_only -eq 1 ]]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -64,7 +72,7 @@ apt_install() {
 }
 # Refresh the package lists once when they are missing or when the first
 # attempt cannot find a package.
-if [[ -z "$(ls -A /var/lib/apt/lists 2>/dev/null | grep -v -e '^lock$' -e '^partial$' || true)" ]]; then
+if ! compgen -G '/var/lib/apt/lists/*_Packages*' >/dev/null; then
   "${sudo[@]}" apt-get update -q
   apt_install
 elif ! apt_install; then
