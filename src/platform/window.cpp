@@ -141,7 +141,15 @@ int NoDisplay() {
   return 1;
 }
 
-bool OpenWindow(const std::vector<uint32_t>& iconRgba) {
+bool OpenWindow(const std::vector<uint32_t>& iconRgba, bool forcedDriver) {
+  // Left to itself SDL falls back to an invisible offscreen window when the
+  // display cannot be reached; only a real display will do, unless a driver
+  // was asked for by name.
+  if (!forcedDriver) {
+    std::string drivers = std::getenv("DISPLAY") != nullptr ? "x11" : "";
+    if (std::getenv("WAYLAND_DISPLAY") != nullptr) drivers += drivers.empty() ? "wayland" : ",wayland";
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
   SDL_Rect usable{0, 0, 0, 0};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable.h = 0;
@@ -197,7 +205,7 @@ int RunWindow(const GameHandlers& handlers, const std::vector<uint32_t>& iconRgb
   if (!forcedDriver && std::getenv("DISPLAY") == nullptr &&
       std::getenv("WAYLAND_DISPLAY") == nullptr)
     return NoDisplay();
-  if (!OpenWindow(iconRgba)) return NoDisplay();
+  if (!OpenWindow(iconRgba, forcedDriver)) return NoDisplay();
   Present();
   Uint64 deadline = SDL_GetTicks64() + kTickMs;
   for (;;) {
