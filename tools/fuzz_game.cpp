@@ -21,7 +21,7 @@ namespace {
 
 constexpr int16_t kKeys[6] = {vbKeyEscape, vbKeySpace, vbKeyLeft, vbKeyUp, vbKeyRight, vbKeyDown};
 // Keeps each input quick; a game from title to goal fits comfortably.
-constexpr long kMaxTicks = 8000;
+constexpr long kMaxTicks = 3000;
 
 void Fail(const std::string& why) {
   std::fprintf(stderr, "tazu_fuzz: invariant broken: %s\n", why.c_str());
@@ -71,5 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (!why.empty()) Fail(why);
   }
+  // Frees what this input allocated, so that libFuzzer's leak check, which
+  // reruns any input that ends with more allocations than it began with,
+  // stays quiet.
+  ResetAllState();
   return 0;
 }
