@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -425,6 +426,31 @@ TEST_F(PlatformDrawing, ClearAndWindowImage) {
   EXPECT_EQ(head[2], 'N');
   EXPECT_FALSE(WritePng(path, image, 320, 399));
   Clear(picMain);
+}
+
+}  // namespace
+
+namespace {
+
+// Run in a fresh process: the face, once found, stays for the process's life.
+TEST(PlatformFontDeathTest, MissingJapaneseFaceNamesThePackage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const std::string conf = std::string(TAZU_BINARY_DIR) + "/platform_nofonts.conf";
+        std::FILE* f = std::fopen(conf.c_str(), "w");
+        if (f != nullptr) {
+          std::fputs("<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n", f);
+          std::fclose(f);
+        }
+        setenv("FONTCONFIG_FILE", conf.c_str(), 1);
+        std::string error;
+        const bool ok = InitPlatform(&error);
+        std::fprintf(stderr, "%s\n", error.c_str());
+        std::exit(ok ? 0 : 3);
+      },
+      ::testing::ExitedWithCode(3),
+      "^no Japanese font found \\(install the Debian package fonts-ipafont-mincho\\)\n$");
 }
 
 }  // namespace
