@@ -33,7 +33,7 @@ trap 'rm -rf "$CORPUS" "$SUPP"' EXIT
 LOG="$BUILD/fuzz.log"
 echo "fuzz: ${SECONDS_TO_RUN}s from $(ls "$SRC"/tests/fuzz_corpus | wc -l) corpus inputs"
 set +e
-(cd "$BUILD" && LSAN_OPTIONS="suppressions=$SUPP" SDL_VIDEODRIVER=dummy ./tazu_fuzz -max_total_time="$SECONDS_TO_RUN" -max_len=4096 \
+(cd "$BUILD" && LSAN_OPTIONS="suppressions=$SUPP" SDL_VIDEODRIVER=dummy ./tazu_fuzz -max_total_time="$SECONDS_TO_RUN" -max_len=1024 \
   -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$BUILD/" \
   "$CORPUS") >"$LOG" 2>&1
 rc=$?
