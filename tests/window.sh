@@ -83,6 +83,14 @@ n=$(x_count "$X_TMP/play0.png" 0 368 64 32 0 0 255)
 [[ $n -gt 20 ]] || fail "the bar of a new game does not show Easy in blue (play0.png)"
 n=$(x_diff "$X_TMP/title.png" "$X_TMP/play0.png" 0 0 320 320)
 [[ ${n:-0} -gt 0 ]] || fail "the view did not change when the game started (play0.png)"
+# Before the first move the bar has no event line (bar y 0..16) and no
+# position line (bar y 34..48: a glyph of the score line above may reach
+# y 32); only the score line may have come with the
+# first clock second.
+n=$(x_count "$X_TMP/play0.png" 0 320 320 16 255 255 255)
+[[ $n -eq 0 ]] || fail "the bar of a new game shows an event line (play0.png)"
+n=$(x_count "$X_TMP/play0.png" 0 354 320 14 255 255 255)
+[[ $n -eq 0 ]] || fail "the bar of a new game shows a position line before any move (play0.png)"
 ok "the first view and bar are drawn"
 
 # A held Up walks: the view changes. The start cell is a corner, with its
@@ -105,6 +113,10 @@ if [[ ${n:-0} -eq 0 ]]; then
   [[ ${n:-0} -gt 0 ]] || fail "a held Up changed nothing, facing north or east (play3.png)"
 fi
 ok "held Up walks ($n view pixels changed)"
+last=$(ls -t "$X_TMP"/play[13].png | head -n1)
+n=$(x_count "$last" 0 354 320 14 255 255 255)
+[[ $n -gt 20 ]] || fail "no position line in the bar (bar y 34..48) after a move ($(basename "$last"))"
+ok "the bar shows the position line after the move"
 kill -0 "$gpid" 2>/dev/null || fail "the game ended while walking"
 
 # Escape: back to the title, which the next tick draws again.
