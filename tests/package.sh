@@ -45,8 +45,22 @@ echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
 dpkg-deb -f "$deb" Package Version Architecture Depends Installed-Size
 [ "$(dpkg-deb -f "$deb" Package)" = tazu ] || fail "package name"
 depends=$(dpkg-deb -f "$deb" Depends)
-for dep in fonts-ipafont-mincho libc6 libstdc++6 libsdl2-2.0-0 libfreetype6 libfontconfig1 libpng16-16; do
-  echo "$depends" | tr ',|' '\n\n' | sed 's/^ *//; s/ .*//' | grep -qxF "$dep" || fail "Depends lacks $dep: $depends"
+depnames=$(echo "$depends" | tr ',|' '\n\n' | sed 's/^ *//; s/ .*//')
+for dep in fonts-ipafont-mincho libc6 libstdc++6 libsdl2-2.0-0 libfreetype6 libfontconfig1; do
+  echo "$depnames" | grep -qxF "$dep" || fail "Depends lacks $dep: $depends"
+done
+# Every library the game links comes from a package it depends on.
+for lib in $(ldd "$BUILD/tazu" | awk '$2 == "=>" && $3 ~ /^\// {print $3}'); do
+  pkg=""
+  for path in "$lib" "${lib#/usr}" "/usr$lib" "$(readlink -f "$lib")"; do
+    pkg=$(dpkg -S "$path" 2>/dev/null | head -n1 | cut -d: -f1)
+    [ -n "$pkg" ] && break
+  done
+  [ -n "$pkg" ] || continue
+  soname=$(basename "$lib")
+  # Libraries the game's own dependencies bring along are theirs to declare.
+  readelf -d "$BUILD/tazu" | grep -q "(NEEDED).*\[$soname\]" || continue
+  echo "$depnames" | grep -qxF "$pkg" || fail "$soname comes from $pkg, which Depends lacks"
 done
 dpkg-deb -c "$deb" >"$TMP/contents"
 for f in ./usr/bin/tazu ./usr/share/applications/tazu.desktop \
