@@ -384,6 +384,27 @@ TEST_F(PlatformDrawing, PrintPlacesTextAndMovesThePosition) {
   Clear(picMain);
 }
 
+// Bar lines are 16 pixels apart at 12 points: a line's ink, descenders and
+// commas included, must stay inside its em so it never touches the next.
+TEST_F(PlatformDrawing, TextInkStaysInsideItsLine) {
+  for (int points : {12, 24, 48}) {
+    Clear(picMain);
+    SetFontSize(picMain, points);
+    SetTextPos(picMain, 0, 100);
+    Print(picMain, "スコア：0点, 時間：0分1秒 gjpqy,", false);
+    const int em = points * 4 / 3;
+    int top = 320, bottom = -1;
+    for (int y = 0; y < 320; ++y)
+      for (int x = 0; x < 320; ++x)
+        if (picMain.Get(x, y) != 0) top = std::min(top, y), bottom = std::max(bottom, y);
+    EXPECT_GE(top, 100) << points;
+    EXPECT_LT(bottom, 100 + em) << points;
+    EXPECT_GT(bottom - top, em / 2) << points;
+  }
+  SetFontSize(picMain, 12);
+  Clear(picMain);
+}
+
 TEST_F(PlatformDrawing, WhiteTextOverTheSameTextInBlueLeavesNoBlue) {
   Clear(picBar);
   const float step = static_cast<float>(304.0 / 5);

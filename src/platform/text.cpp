@@ -97,8 +97,12 @@ void UseSize(int em) {
   FT_Set_Pixel_Sizes(text.face, 0, static_cast<FT_UInt>(em));
   text.facePixels = em;
   if (!text.ascender.count(em)) {
-    text.ascender[em] = static_cast<int>((text.face->size->metrics.ascender + 32) >> 6);
-    text.lineHeight[em] = static_cast<int>((text.face->size->metrics.height + 32) >> 6);
+    // The design metrics scaled and rounded: the hinted ascender is rounded
+    // up, which would push descenders one pixel into the line below.
+    const long units = text.face->units_per_EM > 0 ? text.face->units_per_EM : 1;
+    const auto scaled = [em, units](long v) { return static_cast<int>((v * em + units / 2) / units); };
+    text.ascender[em] = scaled(text.face->ascender);
+    text.lineHeight[em] = std::max(1, scaled(text.face->height));
   }
 }
 
