@@ -29,7 +29,8 @@ struct TextState {
 };
 TextState text;
 
-constexpr char kNoFont[] = "no Japanese font found (install the Debian package fonts-ipafont-mincho)";
+constexpr char kNoFont[] =
+    "no Japanese font found (install the Debian package fonts-ipafont-mincho)";
 
 // Points at 96 dpi.
 int EmPixels(int points) { return std::max(1, (points * 96 + 36) / 72); }
@@ -100,7 +101,9 @@ void UseSize(int em) {
     // The design metrics scaled and rounded: the hinted ascender is rounded
     // up, which would push descenders one pixel into the line below.
     const long units = text.face->units_per_EM > 0 ? text.face->units_per_EM : 1;
-    const auto scaled = [em, units](long v) { return static_cast<int>((v * em + units / 2) / units); };
+    const auto scaled = [em, units](long v) {
+      return static_cast<int>((v * em + units / 2) / units);
+    };
     text.ascender[em] = scaled(text.face->ascender);
     text.lineHeight[em] = std::max(1, scaled(text.face->height));
   }
@@ -126,8 +129,9 @@ const Glyph& GlyphFor(int em, char32_t codepoint) {
   for (int y = 0; y < g.rows; ++y) {
     const unsigned char* line = bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch;
     for (int x = 0; x < g.width; ++x) {
-      const bool on = bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((line[x >> 3] >> (7 - (x & 7))) & 1) != 0
-                                                          : line[x] >= 128;
+      const bool on = bm.pixel_mode == FT_PIXEL_MODE_MONO
+                          ? ((line[x >> 3] >> (7 - (x & 7))) & 1) != 0
+                          : line[x] >= 128;
       g.ink[static_cast<size_t>(y) * g.width + x] = on ? 1 : 0;
     }
   }

@@ -147,10 +147,14 @@ bool OpenWindow(const std::vector<uint32_t>& iconRgba, bool forcedDriver) {
   // was asked for by name.
   if (!forcedDriver) {
     std::string drivers = std::getenv("DISPLAY") != nullptr ? "x11" : "";
-    if (std::getenv("WAYLAND_DISPLAY") != nullptr) drivers += drivers.empty() ? "wayland" : ",wayland";
+    if (std::getenv("WAYLAND_DISPLAY") != nullptr)
+      drivers += drivers.empty() ? "wayland" : ",wayland";
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    SDL_Quit();  // also shuts down what SDL had set up before failing (D-Bus)
+    return false;
+  }
   SDL_Rect usable{0, 0, 0, 0};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable.h = 0;
   zoom = ZoomForDisplayHeight(usable.h);
