@@ -8,17 +8,17 @@ SCRIPT="$BUILD/tazu-script"
 command -v valgrind >/dev/null || { echo "skipped: valgrind is not installed"; exit 77; }
 [ -x "$SCRIPT" ] || { echo "tazu-script not built"; exit 1; }
 TMP=$(mktemp -d)
-trap 'rm -rf "$TMP"' EXIT
+trap '[ -n "${KEEP:-}" ] || rm -rf "$TMP"' EXIT
 export SDL_VIDEODRIVER=dummy
 SEED=${TAZU_VALGRIND_SEED:-7}
 
-printf 'seed %s\nsecond 0\ntick\npress Space\nstate\n' "$SEED" | "$SCRIPT" >"$TMP/first" ||
+printf 'seed %s\nsecond 0\ntick\npress Left\npress Space\nstate\n' "$SEED" | "$SCRIPT" >"$TMP/first" ||
   { echo "FAIL: first run"; exit 1; }
 route=$(sed -n 's/^SolutionPath=//p' "$TMP/first")
 [ -n "$route" ] || { echo "FAIL: no SolutionPath in the first run"; exit 1; }
 echo "route of seed $SEED: ${#route} moves"
 
-# The game: title, difficulty menu there and back, start, a hint, the route
+# The game on Hard: title, the difficulty menu round, start, a hint, the route
 # with a turn before each change of direction, a mark dropped and lifted,
 # the goal, the results, and back to the title.
 {
@@ -26,6 +26,7 @@ echo "route of seed $SEED: ${#route} moves"
   echo "second 0"
   echo "tick"
   echo "press Right"
+  echo "press Left"
   echo "press Left"
   echo "press Space"
   echo "press Space"
@@ -47,7 +48,7 @@ echo "route of seed $SEED: ${#route} moves"
         esac
         ;;
     esac
-    if ((i % 10 == 5)); then
+    if ((i % 10 == 5 && i + 1 < ${#route})); then
       sec=$(((sec + 1) % 60))
       printf 'second %d\npress Space 1\npress Space 1\n' "$sec"
     fi
