@@ -7,6 +7,10 @@ BUILD=$(cd "$1" && pwd)
 SCRIPT="$BUILD/tazu-script"
 command -v valgrind >/dev/null || { echo "skipped: valgrind is not installed"; exit 77; }
 [ -x "$SCRIPT" ] || { echo "tazu-script not built"; exit 1; }
+if grep -q '^TAZU_SANITIZE:BOOL=ON' "$BUILD/CMakeCache.txt" 2>/dev/null; then
+  echo "skipped: valgrind does not run sanitizer builds"
+  exit 77
+fi
 TMP=$(mktemp -d)
 trap '[ -n "${KEEP:-}" ] || rm -rf "$TMP"' EXIT
 export SDL_VIDEODRIVER=dummy
