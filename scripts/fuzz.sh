@@ -9,6 +9,7 @@ SECONDS_TO_RUN=${1:-60}
 SRC=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${TAZU_FUZZ_DIR:-$SRC/build-fuzz}
 JOBS=${TAZU_JOBS:-6}
+WORKERS=${TAZU_FUZZ_WORKERS:-1}
 
 if ! command -v clang++ >/dev/null; then
   echo "fuzz: clang++ is not installed" >&2
@@ -32,17 +33,20 @@ printf 'leak:libfontconfig.so\n' >"$SUPP"
 trap 'rm -rf "$CORPUS" "$SUPP"' EXIT
 LOG="$BUILD/fuzz.log"
 echo "fuzz: ${SECONDS_TO_RUN}s from $(ls "$SRC"/tests/fuzz_corpus | wc -l) corpus inputs"
+FORK=()
+[ "$WORKERS" -gt 1 ] && FORK=(-fork="$WORKERS")
 set +e
 (cd "$BUILD" && LSAN_OPTIONS="suppressions=$SUPP" SDL_VIDEODRIVER=dummy ./tazu_fuzz -max_total_time="$SECONDS_TO_RUN" -max_len=1024 \
   -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$BUILD/" \
-  "$CORPUS") >"$LOG" 2>&1
+  "${FORK[@]}" "$CORPUS") >"$LOG" 2>&1
 rc=$?
 set -e
 execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$LOG" | grep -o '[0-9]*$' || true)
 last=$(grep -E '^#[0-9]+' "$LOG" | tail -n1 || true)
 cov=$(echo "$last" | grep -o 'cov: [0-9]*' | grep -o '[0-9]*' || true)
 ft=$(echo "$last" | grep -o 'ft: [0-9]*' | grep -o '[0-9]*' || true)
-corp=$(echo "$last" | grep -o 'corp: [0-9]*/[0-9a-zA-Z]*' | sed 's/corp: //' || true)
+corp=$(echo "$last" | grep -o 'corp: [0-9]*[/0-9a-zA-Z]*' | sed 's/corp: //' || true)
+[ -n "$execs" ] || execs=$(echo "$last" | grep -o '^#[0-9]*' | tr -d '#' || true)
 echo "fuzz: ${execs:-?} executions, coverage ${cov:-?} edges, ${ft:-?} features, corpus ${corp:-?}"
 if [ "$rc" -ne 0 ]; then
   grep -E 'invariant broken|ERROR: |SUMMARY|runtime error|Test unit written' "$LOG" | head -n 20
