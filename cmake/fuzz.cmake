@@ -14,6 +14,12 @@ if(TAZU_FUZZ)
   set(TAZU_FUZZ_GUIDED ${TAZU_CORE_SOURCES})
   list(FILTER TAZU_FUZZ_GUIDED EXCLUDE REGEX ".*/src/platform/.*")
   set_property(SOURCE ${TAZU_FUZZ_GUIDED} APPEND PROPERTY COMPILE_OPTIONS -fsanitize=fuzzer-no-link)
+  # The pixel loops run unsanitized here: their checks on every pixel made a
+  # tick cost ~0.4 ms and left the fuzzer a few inputs a second. The
+  # sanitizer test suite still runs them under both sanitizers.
+  set(TAZU_FUZZ_PLATFORM ${TAZU_CORE_SOURCES})
+  list(FILTER TAZU_FUZZ_PLATFORM INCLUDE REGEX ".*/src/platform/.*")
+  set_property(SOURCE ${TAZU_FUZZ_PLATFORM} APPEND PROPERTY COMPILE_OPTIONS -fno-sanitize=all)
   add_executable(tazu_fuzz tools/fuzz_game.cpp tools/harness.cpp)
   target_include_directories(tazu_fuzz PRIVATE tools)
   target_compile_options(tazu_fuzz PRIVATE -fsanitize=fuzzer ${TAZU_FUZZ_FLAGS})

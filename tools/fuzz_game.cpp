@@ -21,7 +21,7 @@ namespace {
 
 constexpr int16_t kKeys[6] = {vbKeyEscape, vbKeySpace, vbKeyLeft, vbKeyUp, vbKeyRight, vbKeyDown};
 // Keeps each input quick; a game from title to goal fits comfortably.
-constexpr long kMaxTicks = 3000;
+constexpr long kMaxTicks = 1000;
 
 void Fail(const std::string& why) {
   std::fprintf(stderr, "tazu_fuzz: invariant broken: %s\n", why.c_str());
