@@ -113,6 +113,21 @@ x_wait_window() {
   return 1
 }
 
+# x_launch GAME: a virtual X server with a window manager, and the game in
+# it; sets gpid and wid. Skips (exit 77) when no X server can be had and
+# calls the test's own fail otherwise.
+x_launch() {
+  local game=$1
+  [[ -x "$game" ]] || fail "no game binary at $game"
+  x_have_tools || { echo "SKIP: test tools missing (run scripts/deps.sh check)"; exit 77; }
+  x_start || { echo "SKIP: no X server could be started"; exit 77; }
+  x_start_wm || fail "the window manager did not start"
+  "$game" >"$X_TMP/game.log" 2>&1 &
+  gpid=$!
+  X_PIDS+=("$gpid")
+  wid=$(x_wait_window "$gpid") || fail "no window from the game (pid $gpid) within 20 s"
+}
+
 x_caption() {
   xdotool getwindowname "$1" 2>/dev/null
 }

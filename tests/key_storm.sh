@@ -18,15 +18,7 @@ fail() {
 }
 ok() { echo "ok: $*"; }
 
-[[ -x "$game" ]] || fail "no game binary at $game"
-x_have_tools || { echo "SKIP: test tools missing (run scripts/deps.sh check)"; exit 77; }
-x_start || { echo "SKIP: no X server could be started"; exit 77; }
-x_start_wm || fail "the window manager did not start"
-
-"$game" >"$X_TMP/game.log" 2>&1 &
-gpid=$!
-X_PIDS+=("$gpid")
-wid=$(x_wait_window "$gpid") || fail "no window from the game (pid $gpid) within 20 s"
+x_launch "$game"
 x_wait_caption "$wid" '^タズウ$' 10 || fail "title is not タズウ"
 ok "window $wid with title タズウ"
 

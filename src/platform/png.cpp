@@ -1,25 +1,40 @@
-// PNG output of surfaces and the window image.
+// PNG output of surfaces, the window image and the icon.
 #include <png.h>
 
 #include "platform/internal.h"
 
-bool WritePng(const std::string& path, const std::vector<Color>& pixels, int width, int height) {
+namespace {
+
+// Packs 0xAABBGGRR words into bytes, keeping alpha only when asked to.
+bool WritePixels(const std::string& path, const std::vector<uint32_t>& pixels, int width,
+                 int height, bool alpha) {
   if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * height)
     return false;
-  std::vector<uint8_t> rgb(pixels.size() * 3);
+  const size_t channels = alpha ? 4 : 3;
+  std::vector<png_byte> bytes(pixels.size() * channels);
   for (size_t i = 0; i < pixels.size(); ++i) {
-    rgb[3 * i] = static_cast<uint8_t>(pixels[i] & 0xFF);
-    rgb[3 * i + 1] = static_cast<uint8_t>((pixels[i] >> 8) & 0xFF);
-    rgb[3 * i + 2] = static_cast<uint8_t>((pixels[i] >> 16) & 0xFF);
+    for (size_t c = 0; c < channels; ++c)
+      bytes[channels * i + c] = static_cast<png_byte>((pixels[i] >> (8 * c)) & 0xFF);
   }
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(width);
   image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGB;
-  const int ok = png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr);
+  image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+  const int ok = png_image_write_to_file(&image, path.c_str(), 0, bytes.data(), 0, nullptr);
   png_image_free(&image);
   return ok != 0;
+}
+
+}  // namespace
+
+bool WritePng(const std::string& path, const std::vector<Color>& pixels, int width, int height) {
+  return WritePixels(path, pixels, width, height, false);
+}
+
+bool WritePngRgba(const std::string& path, const std::vector<uint32_t>& pixels, int width,
+                  int height) {
+  return WritePixels(path, pixels, width, height, true);
 }
 
 bool WriteWindowPng(const std::string& path) { return WritePng(path, WindowImage(), 320, 400); }

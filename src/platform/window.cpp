@@ -3,6 +3,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+
+#include <unistd.h>
 
 #include "platform/internal.h"
 
@@ -134,10 +137,19 @@ void SetIcon(const std::vector<uint32_t>& iconRgba) {
   SDL_FreeSurface(icon);
 }
 
+// The game's own path, so the advice works from a build tree and installed.
+std::string SelfPath() {
+  char path[4096];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return "tazu";
+  return std::string(path, static_cast<size_t>(n));
+}
+
 int NoDisplay() {
   std::fprintf(stderr,
                "tazu: no display found; start it from a desktop session, or under a virtual X "
-               "server with: xvfb-run build/tazu\n");
+               "server with: xvfb-run %s\n",
+               SelfPath().c_str());
   return 1;
 }
 
