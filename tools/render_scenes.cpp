@@ -128,3 +128,78 @@ void ClimbFrame(const Cell& cell, float heading, bool up, int frame) {
   mdlTazu.PlayerCell = at;
   mdlTazu.CameraPos.height = height;
 }
+
+namespace {
+
+// Items scattered over the maze, one in every few cells.
+void Scatter() {
+  for (int16_t f = 0; f < 3; ++f)
+    for (int16_t c = 0; c < mdlMake.MazeWidth; ++c)
+      for (int16_t r = 0; r < mdlMake.MazeDepth; ++r)
+        if ((c * 5 + r * 3 + f) % 4 == 0) mdlTazu.Contents(f, c, r) = 1 + (c + r) % 4;
+}
+
+void StartOfGame(SceneFrame Frame) {
+  CarveMaze(10, 3, 0);
+  Scatter();
+  RestAt(Cell{0, 0, 0}, 0);
+  Frame("start");
+}
+
+void Turns(SceneFrame Frame) {
+  CarveMaze(14, 11, 35);
+  Scatter();
+  for (float heading : {0.0f, 90.0f, 180.0f, 270.0f}) {
+    const int h = static_cast<int>(heading);
+    RestAt(Cell{1, 7, 7}, heading);
+    Frame("rest-" + std::to_string(h));
+    for (int frame = 1; frame <= 3; ++frame) {
+      TurnFrame(Cell{1, 7, 7}, heading, true, frame);
+      Frame("turn-" + std::to_string(h) + "-right-" + std::to_string(frame));
+    }
+  }
+}
+
+void Climb(SceneFrame Frame) {
+  CarveMaze(12, 5, 20);
+  OpenPassage(Cell{1, 4, 4}, 0);
+  for (int frame = 1; frame <= 8; ++frame) {
+    ClimbFrame(Cell{1, 4, 4}, 90, true, frame);
+    Frame("climb-up-" + std::to_string(frame));
+  }
+}
+
+void Corridor(SceneFrame Frame) {
+  HandMaze(3, 3, 8);
+  for (int16_t r = 0; r < 7; ++r) {
+    OpenPassage(Cell{2, 1, r}, 5);
+    if (r > 0) mdlTazu.Contents(2, 1, r) = 1 + r % 4;
+  }
+  OpenPassage(Cell{2, 1, 3}, 2);
+  OpenPassage(Cell{2, 1, 5}, 3);
+  OpenPassage(Cell{2, 1, 2}, 0);
+  mdlTazu.Contents(2, 1, 4) = 5 + 3;  // a false ceiling hole under a point tile
+  RestAt(Cell{2, 1, 0}, 0);
+  Frame("corridor");
+}
+
+void TrapRoom(SceneFrame Frame) {
+  HandMaze(3, 5, 5);
+  for (int16_t hole = 0; hole <= 1; ++hole) {
+    mdlTazu.TrapHoleLevel = hole;
+    RestAt(Cell{3, 2, 2}, 0);
+    Frame("trap-" + std::to_string(hole));
+    TurnFrame(Cell{3, 2, 2}, 0, false, 2);
+    Frame("trap-" + std::to_string(hole) + "-turning");
+  }
+}
+
+}  // namespace
+
+void ForEachScene(SceneFrame frame) {
+  StartOfGame(frame);
+  Turns(frame);
+  Climb(frame);
+  Corridor(frame);
+  TrapRoom(frame);
+}

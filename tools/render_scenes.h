@@ -2,6 +2,7 @@
 // benchmark, independent of the generator's randomness.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "shell/state.h"
 
@@ -23,3 +24,9 @@ void RestAt(const Cell& cell, float heading);
 void TurnFrame(const Cell& cell, float startHeading, bool right, int frame);
 // The eye on frame 1..8 of a climb from cell (floor changes at frame 5).
 void ClimbFrame(const Cell& cell, float heading, bool up, int frame);
+
+// A few real scenes (start of a game, turns at every heading, a climb, a
+// corridor with items, the trap room): each is set up, then handed to frame
+// with its name, which renders it.
+using SceneFrame = void (*)(const std::string& name);
+void ForEachScene(SceneFrame frame);

@@ -100,6 +100,8 @@ void SetClockSource(int16_t (*source)());  // nullptr restores the wall clock
 std::vector<Color> WindowImage();
 bool WritePng(const std::string& path, const std::vector<Color>& pixels, int width, int height);
 bool WriteWindowPng(const std::string& path);
+// Reads an 8-bit RGB or RGBA PNG (alpha dropped) into 0x00BBGGRR pixels.
+bool ReadPng(const std::string& path, std::vector<Color>* pixels, int* width, int* height);
 // The same with alpha: pixels are 0xAABBGGRR.
 bool WritePngRgba(const std::string& path, const std::vector<uint32_t>& pixels, int width,
                   int height);

@@ -37,4 +37,22 @@ bool WritePngRgba(const std::string& path, const std::vector<uint32_t>& pixels, 
   return WritePixels(path, pixels, width, height, true);
 }
 
+bool ReadPng(const std::string& path, std::vector<Color>* pixels, int* width, int* height) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return false;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr) == 0) {
+    png_image_free(&image);
+    return false;
+  }
+  *width = static_cast<int>(image.width);
+  *height = static_cast<int>(image.height);
+  pixels->resize(static_cast<size_t>(image.width) * image.height);
+  for (size_t i = 0; i < pixels->size(); ++i)
+    (*pixels)[i] = Color{bytes[3 * i]} | Color{bytes[3 * i + 1]} << 8 | Color{bytes[3 * i + 2]} << 16;
+  return true;
+}
+
 bool WriteWindowPng(const std::string& path) { return WritePng(path, WindowImage(), 320, 400); }
