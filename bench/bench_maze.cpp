@@ -3,7 +3,7 @@
 #include "game/rules.h"
 #include "maze/maze.h"
 #include "platform/platform.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 // What the space bar costs on Hard before the first view: a 3x14x14 maze and
 // its contents.

@@ -4,7 +4,7 @@
 #include "platform/platform.h"
 #include "render/render.h"
 #include "render_scenes.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace {
 

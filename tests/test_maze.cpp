@@ -11,7 +11,7 @@
 #include "maze/maze.h"
 #include "maze/random_index.h"
 #include "platform/platform.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "render/internal.h"
 #include "render/render.h"
 #include "render_scenes.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace {
 

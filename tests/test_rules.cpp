@@ -9,8 +9,8 @@
 #include "game/rules.h"
 #include "maze/maze.h"
 #include "platform/platform.h"
-#include "shell/numbers.h"
-#include "shell/state.h"
+#include "state/numbers.h"
+#include "state/state.h"
 
 namespace {
 

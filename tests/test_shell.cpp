@@ -8,7 +8,7 @@
 #include "hud/hud.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace {
 

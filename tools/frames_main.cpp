@@ -8,7 +8,7 @@
 #include "platform/platform.h"
 #include "render/render.h"
 #include "render_scenes.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace {
 

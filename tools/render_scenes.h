@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/state.h"
+#include "state/state.h"
 
 // Surfaces sized and the built-in images loaded (once per process for the
 // platform, every call for the images).

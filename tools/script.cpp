@@ -15,7 +15,7 @@
 #include "platform/platform.h"
 #include "render/render.h"
 #include "shell/shell.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace {
 

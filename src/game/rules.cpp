@@ -5,7 +5,7 @@
 
 #include "maze/maze.h"
 #include "maze/random_index.h"
-#include "shell/numbers.h"
+#include "state/numbers.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "shell/state.h"
+#include "state/state.h"
 
 void PlaceContents();
 int16_t CanMove(int16_t dir);

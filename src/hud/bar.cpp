@@ -5,7 +5,7 @@
 
 #include "hud/hud.h"
 #include "platform/platform.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace {
 

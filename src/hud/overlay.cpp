@@ -2,7 +2,7 @@
 // menu and the block of result lines.
 #include "hud/hud.h"
 #include "platform/platform.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 void PrintBigText(const std::string& text) {
   SetFontSize(picMain, 48);

@@ -7,7 +7,7 @@
 
 #include "maze/random_index.h"
 #include "platform/platform.h"
-#include "shell/numbers.h"
+#include "state/numbers.h"
 
 namespace {
 

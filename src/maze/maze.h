@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "shell/state.h"
+#include "state/state.h"
 
 // Direction codes: 0 up, 1 down, 2 west (col-1), 3 east, 4 south (row-1), 5 north.
 int16_t InMaze(const Cell& cell);

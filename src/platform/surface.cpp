@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "platform/internal.h"
-#include "shell/numbers.h"
 
 Surface frmMain, picMain, picBar, picChip;
 

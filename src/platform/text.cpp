@@ -10,9 +10,17 @@
 #include <unordered_map>
 
 #include "platform/internal.h"
-#include "shell/numbers.h"
 
 namespace {
+
+// A text position to the nearest pixel, halves to even; far positions
+// saturate, so no int overflows.
+int32_t NearestPixel(double x) {
+  if (std::isnan(x)) return 0;
+  if (x >= 2147483647.0) return INT32_MAX;
+  if (x <= -2147483648.0) return INT32_MIN;
+  return static_cast<int32_t>(std::nearbyint(x));
+}
 
 struct Glyph {
   float advance = 0;
@@ -208,11 +216,11 @@ void Print(Surface& s, const std::string& utf8, bool lineEnd) {
     // Far off the surface (or not a number): nothing to draw, and no pen
     // arithmetic to overflow.
     const bool onSurface = std::abs(s.CurrentX) < 1e6f && std::abs(s.CurrentY) < 1e6f;
-    const int baseline = onSurface ? RoundEven32(s.CurrentY) + text.ascender[em] : 0;
+    const int baseline = onSurface ? NearestPixel(s.CurrentY) + text.ascender[em] : 0;
     float width = 0;
     for (size_t i = 0; i < utf8.size();) {
       const Glyph& g = GlyphFor(em, NextCodepoint(utf8, i));
-      const int pen = RoundEven32(s.CurrentX + width);
+      const int pen = NearestPixel(s.CurrentX + width);
       if (onSurface && pen < s.Width) DrawGlyph(s, g, pen, baseline);
       width += g.advance;
     }

@@ -1,7 +1,7 @@
 // Item sprites, cut from the chip sheet with their masks, and their shadows.
 #include "maze/maze.h"
 #include "render/internal.h"
-#include "shell/numbers.h"
+#include "state/numbers.h"
 
 namespace {
 

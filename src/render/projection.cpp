@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "render/internal.h"
-#include "shell/numbers.h"
+#include "state/numbers.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 // Names the entry GridPoints(level, i, j).
 struct GridCorner {

@@ -4,7 +4,7 @@
 
 #include "maze/maze.h"
 #include "render/internal.h"
-#include "shell/numbers.h"
+#include "state/numbers.h"
 
 namespace {
 

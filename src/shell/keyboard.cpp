@@ -3,9 +3,9 @@
 #include "game/rules.h"
 #include "hud/hud.h"
 #include "render/render.h"
-#include "shell/numbers.h"
+#include "state/numbers.h"
 #include "shell/shell.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace {
 

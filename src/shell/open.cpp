@@ -2,7 +2,7 @@
 #include "assets/assets.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 bool OpenGame(std::string* error) {
   if (!InitPlatform(error)) return false;

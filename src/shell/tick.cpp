@@ -6,9 +6,9 @@
 #include "hud/hud.h"
 #include "platform/platform.h"
 #include "render/render.h"
-#include "shell/numbers.h"
+#include "state/numbers.h"
 #include "shell/shell.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace {
 
