@@ -1,5 +1,5 @@
-# Installation: the game, its desktop entry, icon and AppStream metainfo,
-# and a Debian package through CPack.
+# Installation: the game, its desktop entry, icon, AppStream metainfo, man
+# page, copyright and changelog, and a Debian package through CPack.
 include(GNUInstallDirs)
 
 set(TAZU_APP_ID io.github.tazu.Tazu)
@@ -15,7 +15,31 @@ add_custom_command(
   VERBATIM)
 add_custom_target(tazu-icon ALL DEPENDS ${TAZU_ICON_PNG})
 
-install(TARGETS tazu RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The man page and changelog ship compressed, as Debian keeps them:
+# gzip -9n, no name or time stamp inside, so every build is the same.
+find_program(TAZU_GZIP gzip REQUIRED)
+set(TAZU_GZIPPED)
+foreach(doc tazu.6 changelog)
+  set(out ${CMAKE_BINARY_DIR}/packaging/${doc}.gz)
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/packaging/${doc}
+            ${CMAKE_BINARY_DIR}/packaging/${doc}
+    COMMAND ${TAZU_GZIP} -9nf ${CMAKE_BINARY_DIR}/packaging/${doc}
+    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/${doc}
+    COMMENT "Compressing ${doc}"
+    VERBATIM)
+  list(APPEND TAZU_GZIPPED ${out})
+endforeach()
+add_custom_target(tazu-docs ALL DEPENDS ${TAZU_GZIPPED})
+
+# Debian keeps games in games/ beside bin/ (/usr/games, /usr/local/games,
+# both on its default PATH).
+install(TARGETS tazu RUNTIME DESTINATION games)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/tazu.6.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tazu)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/tazu.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${TAZU_ICON_PNG}

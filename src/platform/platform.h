@@ -91,10 +91,16 @@ float Rnd();
 // Reseeds from the clock, or from the fixed seed when one is set.
 void Randomize();
 void SetFixedSeed(bool enabled, uint32_t seed);
+// The seed Randomize takes from the clock when no fixed seed is set.
+uint32_t ClockSeed();
+// How many times Randomize has reseeded, so a recording knows a seed was used.
+uint32_t SeedsUsed();
 
 // Second of the minute of the local wall clock, 0..59, unless replaced.
 int16_t ClockSecond();
 void SetClockSource(int16_t (*source)());  // nullptr restores the wall clock
+// The wall clock itself, whatever the source.
+int16_t WallClockSecond();
 
 // The 320x400 window image: picMain above picBar.
 std::vector<Color> WindowImage();

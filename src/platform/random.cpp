@@ -13,6 +13,7 @@ struct RandomState {
 RandomState randomState;
 bool fixedSeedOn = false;
 uint32_t fixedSeed = 0;
+uint32_t seedsUsed = 0;
 int16_t (*clockSource)() = nullptr;
 
 uint32_t SplitMix32(uint32_t& x) {
@@ -42,6 +43,8 @@ uint32_t NextRandom() {
   return result;
 }
 
+}  // namespace
+
 int16_t WallClockSecond() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -50,23 +53,24 @@ int16_t WallClockSecond() {
   return static_cast<int16_t>(local.tm_sec > 59 ? 59 : (local.tm_sec < 0 ? 0 : local.tm_sec));
 }
 
-}  // namespace
-
 float Rnd() {
   // 24 bits fill a float's mantissa exactly: the largest value is 1 - 2^-24.
   return static_cast<float>(NextRandom() >> 8) * (1.0f / 16777216.0f);
 }
 
-void Randomize() {
-  if (fixedSeedOn) {
-    Seed(fixedSeed);
-    return;
-  }
+uint32_t ClockSeed() {
   const auto ticks = std::chrono::system_clock::now().time_since_epoch().count() ^
                      std::chrono::steady_clock::now().time_since_epoch().count();
   const auto wide = static_cast<uint64_t>(ticks);
-  Seed(static_cast<uint32_t>(wide) ^ static_cast<uint32_t>(wide >> 32));
+  return static_cast<uint32_t>(wide) ^ static_cast<uint32_t>(wide >> 32);
 }
+
+void Randomize() {
+  ++seedsUsed;
+  Seed(fixedSeedOn ? fixedSeed : ClockSeed());
+}
+
+uint32_t SeedsUsed() { return seedsUsed; }
 
 void SetFixedSeed(bool enabled, uint32_t seed) {
   fixedSeedOn = enabled;

@@ -153,6 +153,19 @@ int NoDisplay() {
   return 1;
 }
 
+// A display is named but cannot be opened: name it, it is likely mistyped
+// or its server is gone.
+int CannotOpenDisplay() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const std::string name = x11 != nullptr ? x11 : (wayland != nullptr ? wayland : "");
+  std::fprintf(stderr,
+               "tazu: cannot open display %s; check that its server is running and that "
+               "DISPLAY names it, or use a virtual X server: xvfb-run %s\n",
+               name.c_str(), SelfPath().c_str());
+  return 1;
+}
+
 bool OpenWindow(const std::vector<uint32_t>& iconRgba, bool forcedDriver) {
   // Left to itself SDL falls back to an invisible offscreen window when the
   // display cannot be reached; only a real display will do, unless a driver
@@ -221,7 +234,7 @@ int RunWindow(const GameHandlers& handlers, const std::vector<uint32_t>& iconRgb
   if (!forcedDriver && std::getenv("DISPLAY") == nullptr &&
       std::getenv("WAYLAND_DISPLAY") == nullptr)
     return NoDisplay();
-  if (!OpenWindow(iconRgba, forcedDriver)) return NoDisplay();
+  if (!OpenWindow(iconRgba, forcedDriver)) return CannotOpenDisplay();
   Present();
   Uint64 deadline = SDL_GetTicks64() + kTickMs;
   for (;;) {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/platform.h"
+
 // Key codes.
 constexpr int16_t vbKeyEscape = 27;
 constexpr int16_t vbKeySpace = 32;
@@ -23,3 +25,11 @@ void DrawTitle();
 // Opens the game in a fresh state: surfaces, assets and zeroed record.
 // Returns false with a reason when the platform cannot start.
 bool OpenGame(std::string* error);
+
+// --record: wraps the handlers so the session is written to path, line by
+// line, as a tazu-script that replays it. Returns false with a one-line
+// reason when the file cannot be written; nothing is wrapped then.
+bool StartRecording(const std::string& path, const std::string& version, GameHandlers* handlers,
+                    std::string* error);
+// Closes the file and gives the game back its own clock and seeds.
+void StopRecording();
