@@ -1,12 +1,13 @@
 #!/bin/bash
 # The install tree and the Debian package: desktop entry and metainfo
 # validate, the icon is a 32x32 PNG with alpha, the package holds the right
-# files and dependencies, and the unpacked game loads its libraries and
-# refuses to start without a display.
+# files and dependencies, lintian finds no error or warning in it, and the
+# unpacked game loads its libraries, tells its version and refuses to start
+# without a display.
 set -u
 BUILD=$(cd "$1" && pwd)
 SRC=$(cd "$2" && pwd)
-for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli; do
+for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli lintian; do
   if ! command -v "$tool" >/dev/null; then
     echo "skipped: $tool is not installed"
     exit 77
@@ -21,13 +22,15 @@ desktop-file-validate "$SRC/packaging/tazu.desktop" || fail "desktop entry does 
 appstreamcli validate --no-net "$SRC"/packaging/*.metainfo.xml || fail "metainfo does not validate"
 
 # cmake --install into a scratch prefix.
-cmake --build "$BUILD" --target tazu tazu-icon >/dev/null || fail "build"
+cmake --build "$BUILD" --target tazu tazu-icon tazu-docs >/dev/null || fail "build"
 cmake --install "$BUILD" --prefix "$TMP/prefix" >/dev/null || fail "cmake --install"
-for f in bin/tazu share/applications/tazu.desktop share/icons/hicolor/32x32/apps/tazu.png \
-         share/metainfo/io.github.tazu.Tazu.metainfo.xml; do
+files="games/tazu share/applications/tazu.desktop share/icons/hicolor/32x32/apps/tazu.png
+  share/metainfo/io.github.tazu.Tazu.metainfo.xml share/man/man6/tazu.6.gz
+  share/doc/tazu/copyright share/doc/tazu/changelog.gz"
+for f in $files; do
   [ -e "$TMP/prefix/$f" ] || fail "cmake --install left out $f"
 done
-[ -x "$TMP/prefix/bin/tazu" ] || fail "bin/tazu is not executable"
+[ -x "$TMP/prefix/games/tazu" ] || fail "games/tazu is not executable"
 
 # The icon: PNG signature, IHDR 32x32, 8-bit RGBA (colour type 6).
 png="$TMP/prefix/share/icons/hicolor/32x32/apps/tazu.png"
@@ -63,14 +66,22 @@ for lib in $(ldd "$BUILD/tazu" | awk '$2 == "=>" && $3 ~ /^\// {print $3}'); do
   echo "$depnames" | grep -qxF "$pkg" || fail "$soname comes from $pkg, which Depends lacks"
 done
 dpkg-deb -c "$deb" >"$TMP/contents"
-for f in ./usr/bin/tazu ./usr/share/applications/tazu.desktop \
-         ./usr/share/icons/hicolor/32x32/apps/tazu.png \
-         ./usr/share/metainfo/io.github.tazu.Tazu.metainfo.xml; do
-  grep -q " $f\$" "$TMP/contents" || fail "package lacks $f"
+echo "package files:"
+awk '{print "  " $1, $NF}' "$TMP/contents" | grep -v '/$'
+for f in $files; do
+  grep -q " \./usr/$f\$" "$TMP/contents" || fail "package lacks /usr/$f"
 done
 # Nothing but the game: no tools, tests or headers.
-extra=$(awk '{print $NF}' "$TMP/contents" | grep -v '/$' | grep -Ev '^\./usr/(bin/tazu|share/(applications|icons|metainfo)/)')
+extra=$(awk '{print $NF}' "$TMP/contents" | grep -v '/$' |
+  grep -Ev '^\./usr/(games/tazu|share/(applications|icons|metainfo|man/man6|doc/tazu)/)')
 [ -z "$extra" ] || fail "package holds unexpected files: $extra"
+
+# Lintian, everything it says shown; any error or warning fails.
+echo "lintian:"
+lintian --display-info --display-experimental --pedantic --fail-on error,warning "$deb" 2>&1 | grep -v 'running with root privileges' |
+  sed 's/^/  /'
+[ "${PIPESTATUS[0]}" -eq 0 ] || fail "lintian reports an error or a warning"
+echo "lintian: no error or warning"
 
 # Unpack into a scratch root and check what it installed.
 dpkg -x "$deb" "$TMP/root" || fail "dpkg -x"
@@ -80,14 +91,24 @@ appstreamcli validate --no-net "$TMP/root/usr/share/metainfo/io.github.tazu.Tazu
 grep -qx 'Exec=tazu' "$TMP/root/usr/share/applications/tazu.desktop" || fail "Exec"
 grep -qx 'Icon=tazu' "$TMP/root/usr/share/applications/tazu.desktop" || fail "Icon"
 
+# The copyright file is machine-readable; the changelog names this version.
+head -n1 "$TMP/root/usr/share/doc/tazu/copyright" |
+  grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "copyright is not in the machine-readable format"
+version=$(dpkg-deb -f "$deb" Version)
+zcat "$TMP/root/usr/share/doc/tazu/changelog.gz" | head -n1 | grep -q "^tazu ($version) " ||
+  fail "the changelog's first entry is not version $version"
+
 # The unpacked binary finds all its libraries...
-if ldd "$TMP/root/usr/bin/tazu" | grep -q 'not found'; then
-  ldd "$TMP/root/usr/bin/tazu"
+if ldd "$TMP/root/usr/games/tazu" | grep -q 'not found'; then
+  ldd "$TMP/root/usr/games/tazu"
   fail "unresolved libraries"
 fi
+# ...tells the package's version...
+[ "$("$TMP/root/usr/games/tazu" --version)" = "tazu $version" ] || fail "tazu --version"
 # ...and without a display prints one line and exits non-zero, no crash.
 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \
-  timeout 20 "$TMP/root/usr/bin/tazu" </dev/null >"$TMP/out" 2>"$TMP/err"
+  timeout 20 "$TMP/root/usr/games/tazu" </dev/null >"$TMP/out" 2>"$TMP/err"
 rc=$?
 echo "no display: exit $rc, says: $(cat "$TMP/err" "$TMP/out")"
 [ "$rc" -ne 0 ] || fail "started without a display"
