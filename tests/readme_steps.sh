@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The README's steps, in its order, from a fresh clone of the source's last
+# commit: ./play with no display builds the game and tazu-script and says
+# there is no display; `cmake --install` right after it puts the game,
+# desktop entry, icon, metainfo, man page, copyright and changelog into a
+# scratch prefix; the packaging step compiles nothing more and makes the
+# .deb.
+# Usage: readme_steps.sh BUILD_DIR SOURCE_DIR   (exit 77: no git checkout,
+# or the play set of packages is not installed)
+set -uo pipefail
+src=$(cd "$2" && pwd)
+fail() { echo "FAIL: $*" >&2; exit 1; }
+ok() { echo "ok: $*"; }
+
+command -v git >/dev/null || { echo "SKIP: git is not installed"; exit 77; }
+git -C "$src" rev-parse --verify -q HEAD >/dev/null || { echo "SKIP: $src is not a git checkout"; exit 77; }
+# ./play installs what is missing; here everything must be there already.
+for p in $("$src/scripts/deps.sh" --list play); do
+  [[ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" == "install ok installed" ]] ||
+    { echo "SKIP: the play set is not installed ($p): run scripts/deps.sh play"; exit 77; }
+done
+[[ -z "$(git -C "$src" status --porcelain --untracked-files=no)" ]] ||
+  echo "note: the source has uncommitted changes; this tests its last commit"
+
+TMP=$(mktemp -d)
+trap 'rm -rf "$TMP"' EXIT
+git clone -q "$src" "$TMP/tazu" || fail "git clone"
+cd "$TMP/tazu"
+jobs=${TAZU_JOBS:-4}
+
+# ./play, no display: it builds, then explains and exits 1.
+rc=0
+env -u DISPLAY -u WAYLAND_DISPLAY TAZU_JOBS="$jobs" ./play >"$TMP/play.log" 2>&1 || rc=$?
+[[ $rc -eq 1 ]] || { cat "$TMP/play.log"; fail "./play without a display: exit status $rc, expected 1"; }
+grep -q '^play: built build/tazu, but there is no display' "$TMP/play.log" ||
+  { cat "$TMP/play.log"; fail "./play did not say there is no display"; }
+for tool in tazu tazu-script; do
+  [[ -x build/$tool ]] || fail "./play did not build build/$tool"
+done
+ok "./play built build/tazu and build/tazu-script and said there is no display"
+
+# cmake --install into a scratch prefix, right after ./play.
+cmake --install build --prefix "$TMP/prefix" >"$TMP/install.log" 2>&1 ||
+  { cat "$TMP/install.log"; fail "cmake --install after ./play"; }
+for f in games/tazu share/applications/tazu.desktop share/icons/hicolor/32x32/apps/tazu.png \
+         share/metainfo/io.github.tazu.Tazu.metainfo.xml share/man/man6/tazu.6.gz \
+         share/doc/tazu/copyright share/doc/tazu/changelog.gz; do
+  [[ -s "$TMP/prefix/$f" ]] || fail "cmake --install left out $f"
+done
+[[ -x "$TMP/prefix/games/tazu" ]] || fail "games/tazu is not executable"
+zcat "$TMP/prefix/share/man/man6/tazu.6.gz" | grep -q '^\.TH TAZU 6 ' || fail "tazu.6.gz is not a section 6 page"
+ok "cmake --install: the game, desktop entry, icon, metainfo, man page, copyright and changelog"
+
+# The package, as the README makes it: nothing left to compile.
+cmake --build build --target package -j"$jobs" >"$TMP/package.log" 2>&1 ||
+  { cat "$TMP/package.log"; fail "cmake --build build --target package"; }
+if grep -E 'Building (C|CXX) object' "$TMP/package.log"; then
+  fail "packaging after ./play compiled more"
+fi
+deb=$(ls build/tazu_*.deb 2>/dev/null | head -n1)
+[[ -n "$deb" ]] || { cat "$TMP/package.log"; fail "no build/tazu_*.deb"; }
+ok "packaging after ./play compiled nothing and made $(basename "$deb")"
+echo "README steps test passed"
