@@ -98,6 +98,8 @@ head -n1 "$TMP/root/usr/share/doc/tazu/copyright" |
 version=$(dpkg-deb -f "$deb" Version)
 zcat "$TMP/root/usr/share/doc/tazu/changelog.gz" | head -n1 | grep -q "^tazu ($version) " ||
   fail "the changelog's first entry is not version $version"
+zcat "$TMP/root/usr/share/man/man6/tazu.6.gz" | grep -q "^\.TH TAZU 6 .* \"tazu $version\"" ||
+  fail "the man page is not the section 6 page of version $version"
 
 # The unpacked binary finds all its libraries...
 if ldd "$TMP/root/usr/games/tazu" | grep -q 'not found'; then
