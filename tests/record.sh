@@ -52,14 +52,23 @@ ok "played: $(grep -c '^down' "$rec") keys down, $(grep -c '^tick' "$rec") ticks
 
 # The screenshot between two presses of M, which the game ignores, marks
 # its place in the recording. Standing still only the clock in the bar can
-# change, so a pair with no clock second between them pins the picture.
+# change, so a pair with no clock second between them pins the picture;
+# each try starts early in a second of the wall clock.
 markers() { grep -c '^down 77 0$' "$rec"; }
+early_in_a_second() {
+  local i ms
+  for ((i = 0; i < 200; i++)); do
+    ms=$(date +%N | cut -c1-3)
+    [[ 10#$ms -ge 20 && 10#$ms -lt 200 ]] && return 0
+    sleep 0.01
+  done
+}
 marked=""
-for attempt in 1 2 3 4 5; do
+for attempt in 1 2 3 4 5 6 7 8 9 10; do
+  early_in_a_second
   xdotool key m
-  sleep 0.2
-  x_shot "$wid" "$X_TMP/play.png" || fail "screenshot failed"
   sleep 0.1
+  x_shot "$wid" "$X_TMP/play.png" || fail "screenshot failed"
   xdotool key m
   sleep 0.2
   n=$(markers)
@@ -68,7 +77,7 @@ for attempt in 1 2 3 4 5; do
   if [[ $between -eq 0 ]]; then marked=$n; break; fi
   echo "note: a clock second passed around the screenshot; again"
 done
-[[ -n "$marked" ]] || fail "five screenshots in a row straddled a clock second"
+[[ -n "$marked" ]] || fail "ten screenshots in a row straddled a clock second"
 ok "screenshot in play, marked by the presses of M number $((marked - 1)) and $marked"
 
 # Back to the title, a last screenshot, and the close button.
