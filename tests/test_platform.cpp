@@ -36,6 +36,24 @@ TEST(PlatformRandom, NeverReachesOneAndSeededRunsRepeat) {
   SetFixedSeed(false, 0);
 }
 
+// A recording names the next maze's seed while a game is under way: that
+// must not change the draws the game still makes before its next maze.
+TEST(PlatformRandom, NamingTheNextSeedLeavesTheStreamAlone) {
+  SetFixedSeed(true, 12345);
+  std::vector<float> plain;
+  for (int i = 0; i < 50; ++i) plain.push_back(Rnd());
+  SetFixedSeed(true, 12345);
+  SetNextSeed(999);
+  for (float expected : plain) EXPECT_EQ(Rnd(), expected);
+  Randomize();
+  SetFixedSeed(true, 999);
+  const float fromNamedSeed = Rnd();
+  SetNextSeed(999);
+  Randomize();
+  EXPECT_EQ(Rnd(), fromNamedSeed);
+  SetFixedSeed(false, 0);
+}
+
 TEST(PlatformRandom, FractionsSpreadOverTheUnitInterval) {
   SetFixedSeed(true, 7);
   int buckets[10] = {};

@@ -119,7 +119,7 @@ void Second(const Fields& f) {
 
 void Seed(const Fields& f) {
   Arity(f, 1, 1);
-  SetFixedSeed(true, static_cast<uint32_t>(Integer(f[1], 0, 4294967295LL)));
+  SetNextSeed(static_cast<uint32_t>(Integer(f[1], 0, 4294967295LL)));
 }
 
 // --- set --------------------------------------------------------------------

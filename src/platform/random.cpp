@@ -78,6 +78,11 @@ void SetFixedSeed(bool enabled, uint32_t seed) {
   if (enabled) Seed(seed);
 }
 
+void SetNextSeed(uint32_t seed) {
+  fixedSeedOn = true;
+  fixedSeed = seed;
+}
+
 int16_t ClockSecond() { return clockSource != nullptr ? clockSource() : WallClockSecond(); }
 
 void SetClockSource(int16_t (*source)()) { clockSource = source; }

@@ -41,11 +41,11 @@ void Line(const std::string& line) {
 
 // A fresh seed from the clock, fixed for the next maze. The game itself
 // takes the same kind of seed at the maze; taking it here lets the file
-// name it before the event that builds the maze. Setting it restarts the
-// random stream, exactly as the `seed` line does on replay.
+// name it before the event that builds the maze. Like the `seed` line on
+// replay, it leaves the draws of the maze under way alone.
 void NextSeed() {
   const uint32_t seed = ClockSeed();
-  SetFixedSeed(true, seed);
+  SetNextSeed(seed);
   seedsSeen = SeedsUsed();
   Line("seed " + std::to_string(seed));
 }
