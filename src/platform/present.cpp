@@ -39,24 +39,33 @@ RowSpan ChangedRows(const Surface& s, std::vector<Color>* shown) {
 
 namespace {
 
-// One row, converted and widened; the usual X11 layout (0x00RRGGBB) gets
-// its own loop with fixed shifts, which the compiler vectorises.
+// The channel shifts and alpha of a target, by value so that the loops
+// below keep them in registers.
+struct Layout {
+  int red, green, blue;
+  uint32_t opaque;
+};
+
+// One pixel in the target's layout; the usual X11 one (0x00RRGGBB) with
+// fixed shifts, which the compiler vectorises.
 template <bool kXrgb>
-void WidenRow(const Color* from, uint32_t* to, int width, int scale, const PixelTarget& t) {
+inline uint32_t Convert(Color c, Layout l) {
+  if constexpr (kXrgb) return (c & 0x00FF00u) | (c >> 16 & 0xFFu) | (c & 0xFFu) << 16 | l.opaque;
+  return (c & 0xFFu) << l.red | (c >> 8 & 0xFFu) << l.green | (c >> 16 & 0xFFu) << l.blue |
+         l.opaque;
+}
+
+// One row, converted and widened scale times.
+template <bool kXrgb>
+void WidenRow(const Color* from, uint32_t* to, int width, int scale, Layout l) {
+  if (scale == 1) {
+    for (int x = 0; x < width; ++x) to[x] = Convert<kXrgb>(from[x], l);
+    return;
+  }
   for (int x = 0; x < width; ++x) {
-    const Color c = from[x];
-    uint32_t v;
-    if constexpr (kXrgb) {
-      v = (c & 0x00FF00u) | (c >> 16 & 0xFFu) | (c & 0xFFu) << 16 | t.opaque;
-    } else {
-      v = (c & 0xFFu) << t.redShift | (c >> 8 & 0xFFu) << t.greenShift |
-          (c >> 16 & 0xFFu) << t.blueShift | t.opaque;
-    }
-    if (scale == 1) {
-      to[x] = v;
-    } else {
-      std::fill_n(to + x * scale, scale, v);
-    }
+    const uint32_t v = Convert<kXrgb>(from[x], l);
+    for (int k = 0; k < scale; ++k) to[k] = v;
+    to += scale;
   }
 }
 
@@ -68,13 +77,14 @@ void ShowRows(const Surface& s, RowSpan rows, int surfaceTop, const PictureFit& 
   const int width = std::min(s.Width, (t.width - fit.left) / scale);
   const int end = std::min(rows.end, (t.height - fit.top) / scale - surfaceTop);
   if (width <= 0) return;
-  const bool xrgb = t.redShift == 16 && t.greenShift == 8 && t.blueShift == 0;
+  const Layout l{t.redShift, t.greenShift, t.blueShift, t.opaque};
+  const bool xrgb = l.red == 16 && l.green == 8 && l.blue == 0;
   for (int y = rows.first; y < end; ++y) {
     const Color* from = s.Pixels.data() + static_cast<size_t>(y) * s.Width;
     uint32_t* to = t.pixels + static_cast<size_t>(fit.top + (surfaceTop + y) * scale) * t.pitch +
                    fit.left;
-    if (xrgb) WidenRow<true>(from, to, width, scale, t);
-    else WidenRow<false>(from, to, width, scale, t);
+    if (xrgb) WidenRow<true>(from, to, width, scale, l);
+    else WidenRow<false>(from, to, width, scale, l);
     for (int r = 1; r < scale; ++r)
       std::memcpy(to + static_cast<size_t>(r) * t.pitch, to,
                   static_cast<size_t>(width) * scale * sizeof(uint32_t));

@@ -106,13 +106,13 @@ constexpr Uint64 kTickMs = 40;
 int zoom = 1;
 
 // What the window shows: the surface SDL gave us, where the picture lies in
-// it, and a copy of each surface as last shown, to send only changed rows.
+// it, and the bar as last shown, to send only its changed rows.
 struct Screen {
   SDL_Surface* target = nullptr;
   int width = 0, height = 0;
   PictureFit fit;
   bool stale = true;  // margins and picture to be painted afresh
-  std::vector<Color> shownView, shownBar;
+  std::vector<Color> shownBar;
   SDL_Surface* viewImage = nullptr;  // wrappers for odd pixel formats only
   SDL_Surface* barImage = nullptr;
 };
@@ -149,14 +149,20 @@ bool DirectTarget(const SDL_Surface* t, PixelTarget* p) {
   return true;
 }
 
-// Shows the changed rows of a surface; returns the window rectangle they
-// cover (empty when nothing changed).
-SDL_Rect Show(Surface& s, std::vector<Color>* shown, SDL_Surface** image, int top,
-              bool whole, bool direct, const PixelTarget& pixels) {
-  if (s.Pixels.empty()) return {0, 0, 0, 0};
-  if (whole) shown->clear();
-  const RowSpan rows = ChangedRows(s, shown);
-  if (rows.end <= rows.first) return {0, 0, 0, 0};
+// Shows a surface drawn on since it was last shown, or all of it when the
+// window is new; returns the window rectangle it covers (empty when nothing
+// changed). With a copy of what was shown only the rows that differ go:
+// worth it for the bar, whose lines are drawn again with nothing new; the
+// view changes all over whenever it is drawn.
+SDL_Rect Show(Surface& s, std::vector<Color>* shown, SDL_Surface** image, int top, bool whole,
+              bool direct, const PixelTarget& pixels) {
+  if (s.Pixels.empty() || (!whole && !s.Dirty)) return {0, 0, 0, 0};
+  RowSpan rows{0, s.Height};
+  if (shown != nullptr) {
+    if (whole) shown->clear();
+    rows = ChangedRows(s, shown);
+    if (rows.end <= rows.first) return {0, 0, 0, 0};
+  }
   const PictureFit& fit = screen.fit;
   SDL_Rect to{fit.left, fit.top + (top + rows.first) * fit.scale, s.Width * fit.scale,
               (rows.end - rows.first) * fit.scale};
@@ -195,9 +201,10 @@ void Present(bool exposed) {
       const bool direct = DirectTarget(target, &pixels);
       SDL_Rect rects[2];
       int n = 0;
-      const SDL_Rect view = Show(picMain, &screen.shownView, &screen.viewImage, 0, whole, direct, pixels);
+      const SDL_Rect view = Show(picMain, nullptr, &screen.viewImage, 0, whole, direct, pixels);
       if (view.w > 0 && view.h > 0) rects[n++] = view;
-      const SDL_Rect bar = Show(picBar, &screen.shownBar, &screen.barImage, 320, whole, direct, pixels);
+      const SDL_Rect bar =
+          Show(picBar, &screen.shownBar, &screen.barImage, 320, whole, direct, pixels);
       if (bar.w > 0 && bar.h > 0) rects[n++] = bar;
       if (lock) SDL_UnlockSurface(target);
       if (whole || exposed) SDL_UpdateWindowSurface(window);
