@@ -79,10 +79,10 @@ startups=()
 startup() {  # startup GAME LABEL: median of 5 starts to the first frame
   local times=() i t
   for ((i = 0; i < 5; i++)); do
-    t=$("$first" "$1") || { echo "cpu: no first frame from $1" >&2; exit 1; }
-    times+=("$t")
+    if t=$("$first" "$1"); then times+=("$t"); else echo "cpu: a start of $1 showed no frame" >&2; fi
     sleep 0.3
   done
+  [[ ${#times[@]} -gt 0 ]] || times=(none)
   startups+=("$(printf '  %-40s %7s ms   (%s)' "$2" "$(printf '%s\n' "${times[@]}" | median)" "${times[*]}")")
 }
 

@@ -58,14 +58,16 @@ static Window find_window(Display *d, pid_t pid) {
   }
 }
 
+static unsigned long last_pixel = 0;
+
 static int shows_frame(Display *d, Window w) {
   XWindowAttributes a;
   if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable || a.height < 1) return 0;
   XImage *img = XGetImage(d, w, 0, a.height - 1, 1, 1, AllPlanes, ZPixmap);
   if (img == NULL) return 0;
-  unsigned long p = XGetPixel(img, 0, 0);
+  last_pixel = XGetPixel(img, 0, 0) & 0xFFFFFF;
   XDestroyImage(img);
-  return (p & 0xFFFFFF) == 0x808080;
+  return last_pixel == 0x808080;
 }
 
 int main(int argc, char **argv) {
@@ -102,7 +104,9 @@ int main(int argc, char **argv) {
   waitpid(pid, NULL, 0);
   XCloseDisplay(d);
   if (!found) {
-    fprintf(stderr, "first_frame: no frame within 20 s\n");
+    if (w == 0) fprintf(stderr, "first_frame: no window of process %d within 20 s\n", (int)pid);
+    else fprintf(stderr, "first_frame: window 0x%lx, its bottom-left pixel still 0x%06lx after 20 s\n",
+                 (unsigned long)w, last_pixel);
     return 1;
   }
   printf("%.1f\n", ms);

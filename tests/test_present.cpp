@@ -87,6 +87,8 @@ TEST(PresentShowRows, ScaledNearestNeighbourInEveryLayout) {
       {1280, 1024, 16, 8, 0, 0xFF000000},  // with alpha
       {961, 1200, 0, 8, 16, 0},            // the surfaces' own order, 3x
       {640, 800, 24, 16, 8, 0xFF},         // RGBA
+      {1290, 1610, 16, 8, 0, 0},           // 4x
+      {1600, 2000, 8, 16, 24, 0},          // 5x, BGRX
   };
   for (const auto& c : cases) {
     PixelTarget t;

@@ -55,17 +55,25 @@ inline uint32_t Convert(Color c, Layout l) {
          l.opaque;
 }
 
-// One row, converted and widened scale times.
-template <bool kXrgb>
+// One row, converted and widened scale times; common scales are constants
+// here so that the widening is vectorised too.
+template <bool kXrgb, int kScale>
 void WidenRow(const Color* from, uint32_t* to, int width, int scale, Layout l) {
-  if (scale == 1) {
-    for (int x = 0; x < width; ++x) to[x] = Convert<kXrgb>(from[x], l);
-    return;
-  }
+  if constexpr (kScale != 0) scale = kScale;
   for (int x = 0; x < width; ++x) {
     const uint32_t v = Convert<kXrgb>(from[x], l);
-    for (int k = 0; k < scale; ++k) to[k] = v;
-    to += scale;
+    for (int k = 0; k < scale; ++k) to[x * scale + k] = v;
+  }
+}
+
+template <bool kXrgb>
+void WidenRow(const Color* from, uint32_t* to, int width, int scale, Layout l) {
+  switch (scale) {
+    case 1: return WidenRow<kXrgb, 1>(from, to, width, scale, l);
+    case 2: return WidenRow<kXrgb, 2>(from, to, width, scale, l);
+    case 3: return WidenRow<kXrgb, 3>(from, to, width, scale, l);
+    case 4: return WidenRow<kXrgb, 4>(from, to, width, scale, l);
+    default: return WidenRow<kXrgb, 0>(from, to, width, scale, l);
   }
 }
 
