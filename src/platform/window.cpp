@@ -196,9 +196,11 @@ void Present(bool exposed) {
   }
   if (whole || picMain.Dirty || picBar.Dirty) {
     PixelTarget pixels;
-    const bool lock = SDL_MUSTLOCK(target);
+    const bool direct = DirectTarget(target, &pixels);
+    // Our own loop writes the pixels; SDL's blit locks for itself.
+    const bool lock = direct && SDL_MUSTLOCK(target);
     if (!lock || SDL_LockSurface(target) == 0) {
-      const bool direct = DirectTarget(target, &pixels);
+      if (lock) pixels.pixels = static_cast<uint32_t*>(target->pixels);
       SDL_Rect rects[2];
       int n = 0;
       const SDL_Rect view = Show(picMain, nullptr, &screen.viewImage, 0, whole, direct, pixels);
