@@ -290,8 +290,8 @@ void CloseWindow() {
   // While it waits for events SDL wakes itself with a message to the window
   // sent on a second X connection. One may still be on its way when the
   // close request arrives, and reaching a window already destroyed it is an
-  // X error that ends the game with status 1. Hidden first, the window
-  // outlives it.
+  // X error that ends the game with status 1. Hidden, and given a moment
+  // before it is destroyed, the window outlives it.
   SDL_HideWindow(window);
   SDL_Delay(20);
   SDL_DestroyWindow(window);
