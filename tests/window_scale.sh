@@ -3,8 +3,9 @@
 # title screen is the scenario runner's frame pixel for pixel; resized to
 # 1000x1000, fullscreen by F11, by Alt+Enter and by the window manager it
 # shows that frame at 2x, centred on black; it never gets smaller than
-# 320x400; F11 again gives the window back; the keys still reach the game
-# and the close request ends it with status 0.
+# 320x400; F11 again gives the window back, from the window manager's
+# fullscreen too; the keys still reach the game and the close request ends
+# it with status 0.
 # Usage: window_scale.sh BUILD_DIR SOURCE_DIR   (exit 77: no X server to be had)
 set -uo pipefail
 build=$1
@@ -104,6 +105,11 @@ shows wm-fullscreen 1280x1024
 wmctrl -i -r "$wid" -b remove,fullscreen
 wait_size 700x900 || fail "leaving the window manager's fullscreen left the window at $(size)"
 ok "the window manager's fullscreen and back"
+wmctrl -i -r "$wid" -b add,fullscreen
+wait_size 1280x1024 || fail "the window manager's fullscreen left the window at $(size)"
+xdotool key F11
+wait_size 700x900 || fail "F11 did not leave the window manager's fullscreen (the window is $(size))"
+ok "F11 leaves the window manager's fullscreen"
 
 # The game still answers its keys: Space starts an Easy game.
 xdotool key space

@@ -301,7 +301,19 @@ void CloseWindow() {
 
 void ToggleFullscreen() {
   const Uint32 desktop = SDL_WINDOW_FULLSCREEN_DESKTOP;
-  const bool full = (SDL_GetWindowFlags(window) & desktop) == desktop;
+  bool full = (SDL_GetWindowFlags(window) & desktop) == desktop;
+  // SDL's flags miss the window manager's own fullscreen: a window that
+  // covers its whole display is fullscreen too, and SDL is told so first,
+  // so that one key leaves it.
+  SDL_Rect display, at;
+  if (!full && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &display) == 0) {
+    SDL_GetWindowPosition(window, &at.x, &at.y);
+    SDL_GetWindowSize(window, &at.w, &at.h);
+    if (SDL_RectEquals(&display, &at)) {
+      SDL_SetWindowFullscreen(window, desktop);
+      full = true;
+    }
+  }
   SDL_SetWindowFullscreen(window, full ? 0 : desktop);
 }
 
