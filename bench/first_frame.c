@@ -105,8 +105,9 @@ int main(int argc, char **argv) {
   XCloseDisplay(d);
   if (!found) {
     if (w == 0) fprintf(stderr, "first_frame: no window of process %d within 20 s\n", (int)pid);
-    else fprintf(stderr, "first_frame: window 0x%lx, its bottom-left pixel still 0x%06lx after 20 s\n",
-                 (unsigned long)w, last_pixel);
+    else
+      fprintf(stderr, "first_frame: window 0x%lx, its bottom-left pixel still 0x%06lx after 20 s\n",
+              (unsigned long)w, last_pixel);
     return 1;
   }
   printf("%.1f\n", ms);

@@ -132,3 +132,63 @@ TEST(PresentShowRows, ClippedToASmallTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+// F11 and Alt+Enter: which events the game never sees, and which toggle.
+TEST(PresentWindowKeys, F11AndAltEnterNeverReachTheGame) {
+  constexpr int16_t kF11 = 122, kEnter = 13, kAlt = 4, kShift = 1, kSpace = 32, kAltKey = 18;
+  struct Event {
+    int16_t key, shift;
+    bool down, repeat;
+    bool swallowed, toggle;
+  };
+  const struct {
+    const char* name;
+    std::vector<Event> events;
+  } cases[] = {
+      {"F11: press, repeats and release all swallowed, one toggle",
+       {{kF11, 0, true, false, true, true},
+        {kF11, 0, true, true, true, false},
+        {kF11, 0, false, false, true, false}}},
+      {"F11 with modifiers",
+       {{kF11, kShift, true, false, true, true}, {kF11, kAlt, false, false, true, false}}},
+      {"Alt+Enter: Alt reaches the game, Enter does not, even released after Alt",
+       {{kAltKey, kAlt, true, false, false, false},
+        {kEnter, kAlt, true, false, true, true},
+        {kEnter, kAlt, true, true, true, false},
+        {kAltKey, 0, false, false, false, false},
+        {kEnter, 0, true, true, true, false},
+        {kEnter, 0, false, false, true, false}}},
+      {"Enter alone reaches the game",
+       {{kEnter, 0, true, false, false, false},
+        {kEnter, 0, true, true, false, false},
+        {kEnter, 0, false, false, false, false}}},
+      {"Alt held down on a repeating Enter does not toggle",
+       {{kEnter, 0, true, false, false, false},
+        {kEnter, kAlt, true, true, false, false},
+        {kEnter, kAlt, false, false, false, false}}},
+      {"Enter after an Alt+Enter released reaches the game again",
+       {{kEnter, kAlt, true, false, true, true},
+        {kEnter, kAlt, false, false, true, false},
+        {kEnter, 0, true, false, false, false},
+        {kEnter, 0, false, false, false, false}}},
+      {"other keys, with Alt or not, reach the game",
+       {{kSpace, kAlt, true, false, false, false},
+        {kSpace, 0, false, false, false, false},
+        {121, 0, true, false, false, false},
+        {123, 0, true, false, false, false}}},
+  };
+  for (const auto& c : cases) {
+    WindowKeys keys;
+    int i = 0;
+    for (const Event& e : c.events) {
+      const WindowKeyResult r = WindowKey(&keys, e.key, e.shift, e.down, e.repeat);
+      EXPECT_EQ(r.swallowed, e.swallowed) << c.name << ", event " << i;
+      EXPECT_EQ(r.toggle, e.toggle) << c.name << ", event " << i;
+      ++i;
+    }
+  }
+}
+
+}  // namespace

@@ -145,6 +145,19 @@ struct PixelTarget {
 void ShowRows(const Surface& s, RowSpan rows, int surfaceTop, const PictureFit& fit,
               const PixelTarget& target);
 
+// F11 and Alt+Enter belong to the window. Fed every key event (virtual-key
+// code, shift state, press or release, auto-repeat), says whether it is
+// one of theirs, which the game never sees, and whether it toggles
+// fullscreen.
+struct WindowKeys {
+  bool altEnterHeld = false;  // Enter went down with Alt and is not yet up
+};
+struct WindowKeyResult {
+  bool swallowed = false, toggle = false;
+};
+WindowKeyResult WindowKey(WindowKeys* keys, int16_t keyCode, int16_t shift, bool down,
+                          bool repeat);
+
 // Opens the real window (icon from iconRgba: 32x32, 0xAABBGGRR) and runs
 // until the close button. Returns the process exit status; prints a clear
 // message and returns non-zero when no display is available.

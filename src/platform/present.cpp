@@ -1,7 +1,7 @@
 // Putting the 320x400 picture into a window's pixels: where it goes at a
 // whole-number scale, which rows changed since they were last shown, and
-// the scaled copy itself. No SDL here, so the tests can check it pixel for
-// pixel.
+// the scaled copy itself; and the keys that belong to the window. No SDL
+// here, so the tests can check it pixel for pixel and key by key.
 #include <algorithm>
 #include <cstring>
 
@@ -97,4 +97,21 @@ void ShowRows(const Surface& s, RowSpan rows, int surfaceTop, const PictureFit& 
       std::memcpy(to + static_cast<size_t>(r) * t.pitch, to,
                   static_cast<size_t>(width) * scale * sizeof(uint32_t));
   }
+}
+
+WindowKeyResult WindowKey(WindowKeys* keys, int16_t keyCode, int16_t shift, bool down,
+                          bool repeat) {
+  constexpr int16_t kF11 = 122, kEnter = 13, kAlt = 4;
+  if (keyCode == kF11) return {true, down && !repeat};
+  if (keyCode != kEnter) return {};
+  if (!down) {
+    const bool held = keys->altEnterHeld;
+    keys->altEnterHeld = false;
+    return {held, false};
+  }
+  if (!repeat && (shift & kAlt) != 0) {
+    keys->altEnterHeld = true;
+    return {true, true};
+  }
+  return {keys->altEnterHeld, false};
 }

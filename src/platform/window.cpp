@@ -117,6 +117,7 @@ struct Screen {
   SDL_Surface* barImage = nullptr;
 };
 Screen screen;
+WindowKeys windowKeys;
 
 // Surfaces for SDL's own blit, made once and remade only if the pixels move.
 SDL_Surface* Wrapper(SDL_Surface** image, Surface& s) {
@@ -287,6 +288,7 @@ void CloseWindow() {
   SDL_FreeSurface(screen.viewImage);
   SDL_FreeSurface(screen.barImage);
   screen = Screen{};
+  windowKeys = WindowKeys{};
   // While it waits for events SDL wakes itself with a message to the window
   // sent on a second X connection. One may still be on its way when the
   // close request arrives, and reaching a window already destroyed it is an
@@ -317,30 +319,13 @@ void ToggleFullscreen() {
   SDL_SetWindowFullscreen(window, full ? 0 : desktop);
 }
 
-// Return (or keypad Enter) pressed with Alt, until its release.
-bool altEnterHeld[2] = {false, false};
-
-// F11 and Alt+Enter belong to the window: they toggle fullscreen, and
-// neither their presses, repeats nor releases reach the game.
-bool WindowKey(const SDL_KeyboardEvent& k) {
-  const SDL_Keycode key = k.keysym.sym;
-  const bool down = k.type == SDL_KEYDOWN;
-  if (key == SDLK_F11) {
-    if (down && k.repeat == 0) ToggleFullscreen();
-    return true;
-  }
-  if (key != SDLK_RETURN && key != SDLK_KP_ENTER) return false;
-  bool& held = altEnterHeld[key == SDLK_KP_ENTER ? 1 : 0];
-  if (!down) {
-    const bool was = held;
-    held = false;
-    return was;
-  }
-  if (k.repeat == 0 && (k.keysym.mod & KMOD_ALT) != 0) {
-    held = true;
-    ToggleFullscreen();
-  }
-  return held;
+// F11 and Alt+Enter toggle fullscreen and never reach the game.
+bool IsWindowKey(const SDL_KeyboardEvent& k) {
+  const int16_t code = VirtualKey(k.keysym.sym);
+  const WindowKeyResult r = WindowKey(&windowKeys, code, ShiftState(k.keysym.mod),
+                                      k.type == SDL_KEYDOWN, k.repeat != 0);
+  if (r.toggle) ToggleFullscreen();
+  return r.swallowed;
 }
 
 // Runs the game's handler for one event; false when the window closes.
@@ -355,14 +340,14 @@ bool HandleEvent(const SDL_Event& e, const GameHandlers& handlers, bool* ran) {
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED || screen.stale) Present(true);
       return true;
     case SDL_KEYDOWN:
-      if (WindowKey(e.key)) return true;
+      if (IsWindowKey(e.key)) return true;
       if (handlers.KeyDown != nullptr) {
         handlers.KeyDown(VirtualKey(e.key.keysym.sym), ShiftState(e.key.keysym.mod));
         *ran = true;
       }
       return true;
     case SDL_KEYUP:
-      if (WindowKey(e.key)) return true;
+      if (IsWindowKey(e.key)) return true;
       if (handlers.KeyUp != nullptr) {
         handlers.KeyUp(VirtualKey(e.key.keysym.sym), ShiftState(e.key.keysym.mod));
         *ran = true;
