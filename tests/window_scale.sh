@@ -3,9 +3,9 @@
 # title screen is the scenario runner's frame pixel for pixel; resized to
 # 1000x1000, fullscreen by F11, by Alt+Enter and by the window manager it
 # shows that frame at 2x, centred on black; it never gets smaller than
-# 320x400; F11 again gives the window back, from the window manager's
-# fullscreen too; the keys still reach the game and the close request ends
-# it with status 0.
+# 320x400; covered and uncovered it is whole again; F11 again gives the
+# window back, from the window manager's fullscreen too; the keys still
+# reach the game and the close request ends it with status 0.
 # Usage: window_scale.sh BUILD_DIR SOURCE_DIR   (exit 77: no X server to be had)
 set -uo pipefail
 build=$1
@@ -66,6 +66,21 @@ shows() {
 
 [[ "$(size)" == 320x400 ]] || fail "client area is $(size), expected 320x400"
 shows one 320x400
+
+# Covered by another window and uncovered, the picture is whole again
+# though the game draws nothing new on its title screen.
+xdotool windowmove "$wid" 0 0
+timeout 20 convert -size 400x500 xc:red "$X_TMP/cover.png" || fail "convert failed"
+display -geometry +0+0 "$X_TMP/cover.png" >"$X_TMP/display.log" 2>&1 &
+cover=$!
+X_PIDS+=("$cover")
+sleep 1
+x_shot "$wid" "$X_TMP/covered.png" || fail "screenshot covered failed"
+n=$(x_diff "$X_TMP/covered.png" "$X_TMP/one.png" 0 0 320 400)
+[[ ${n:-0} -gt 0 ]] || fail "the covering window did not cover the game (covered.png)"
+kill "$cover" 2>/dev/null
+wait "$cover" 2>/dev/null
+shows uncovered 320x400
 
 # The user resizes the window.
 xdotool windowmove "$wid" 0 0
