@@ -125,6 +125,48 @@ struct GameHandlers {
 // Whole-number zoom for a usable display height: max(1, floor(h / 1000)).
 int ZoomForDisplayHeight(int usableHeight);
 
+// The window shows the 320x400 picture at the largest whole-number scale
+// that fits, centred, with black around it.
+constexpr int kPictureWidth = 320, kPictureHeight = 400;
+struct PictureFit {
+  int scale = 1, left = 0, top = 0;  // the picture's top-left corner
+};
+PictureFit FitPicture(int width, int height);
+
+// Rows [first, end) of a surface.
+struct RowSpan {
+  int first = 0, end = 0;
+};
+// The rows that differ from *shown, the copy last shown, which then
+// catches up with them; every row when *shown is not yet the surface's size.
+RowSpan ChangedRows(const Surface& s, std::vector<Color>* shown);
+
+// A window's 32-bit pixels: pitch in pixels, each channel 8 bits wide at
+// its shift, opaque the bits that make a pixel opaque (an alpha mask or 0).
+struct PixelTarget {
+  uint32_t* pixels = nullptr;
+  int pitch = 0, width = 0, height = 0;
+  int redShift = 16, greenShift = 8, blueShift = 0;
+  uint32_t opaque = 0;
+};
+// Copies rows of a surface that lies surfaceTop rows down the picture into
+// the target, scaled nearest-neighbour as fit says; clipped to the target.
+void ShowRows(const Surface& s, RowSpan rows, int surfaceTop, const PictureFit& fit,
+              const PixelTarget& target);
+
+// F11 and Alt+Enter belong to the window. Fed every key event (virtual-key
+// code, shift state, press or release, auto-repeat), says whether it is
+// one of theirs, which the game never sees, and whether it toggles
+// fullscreen.
+struct WindowKeys {
+  bool altEnterHeld = false;  // Enter went down with Alt and is not yet up
+};
+struct WindowKeyResult {
+  bool swallowed = false, toggle = false;
+};
+WindowKeyResult WindowKey(WindowKeys* keys, int16_t keyCode, int16_t shift, bool down,
+                          bool repeat);
+
 // Opens the real window (icon from iconRgba: 32x32, 0xAABBGGRR) and runs
 // until the close button. Returns the process exit status; prints a clear
 // message and returns non-zero when no display is available.

@@ -3,7 +3,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -103,23 +105,116 @@ int16_t ShiftState(Uint16 mod) {
 constexpr Uint64 kTickMs = 40;
 int zoom = 1;
 
-// Shows a surface's image, scaled by the zoom, at a place in the window.
-void Show(SDL_Surface* target, Surface& s, int top) {
-  if (s.Pixels.empty()) return;
-  SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(
-      s.Pixels.data(), s.Width, s.Height, 32, s.Width * 4, SDL_PIXELFORMAT_XBGR8888);
-  if (image == nullptr) return;
-  SDL_Rect to{0, top * zoom, s.Width * zoom, s.Height * zoom};
-  if (zoom == 1) SDL_BlitSurface(image, nullptr, target, &to);
-  else SDL_BlitScaled(image, nullptr, target, &to);
-  SDL_FreeSurface(image);
+// What the window shows: the surface SDL gave us, where the picture lies in
+// it, and the bar as last shown, to send only its changed rows.
+struct Screen {
+  SDL_Surface* target = nullptr;
+  int width = 0, height = 0;
+  PictureFit fit;
+  bool stale = true;  // margins and picture to be painted afresh
+  std::vector<Color> shownBar;
+  SDL_Surface* viewImage = nullptr;  // wrappers for odd pixel formats only
+  SDL_Surface* barImage = nullptr;
+};
+Screen screen;
+WindowKeys windowKeys;
+
+// Surfaces for SDL's own blit, made once and remade only if the pixels move.
+SDL_Surface* Wrapper(SDL_Surface** image, Surface& s) {
+  if (*image != nullptr && (*image)->pixels == s.Pixels.data()) return *image;
+  SDL_FreeSurface(*image);
+  *image = SDL_CreateRGBSurfaceWithFormatFrom(s.Pixels.data(), s.Width, s.Height, 32, s.Width * 4,
+                                              SDL_PIXELFORMAT_XBGR8888);
+  return *image;
 }
 
-void Present() {
+// A channel of 8 bits at a byte boundary, or -1.
+int ChannelShift(Uint32 mask) {
+  for (int shift = 0; shift <= 24; shift += 8)
+    if (mask == 0xFFu << shift) return shift;
+  return -1;
+}
+
+bool DirectTarget(const SDL_Surface* t, PixelTarget* p) {
+  const SDL_PixelFormat* f = t->format;
+  if (f->BytesPerPixel != 4 || t->pitch % 4 != 0) return false;
+  p->redShift = ChannelShift(f->Rmask);
+  p->greenShift = ChannelShift(f->Gmask);
+  p->blueShift = ChannelShift(f->Bmask);
+  if (p->redShift < 0 || p->greenShift < 0 || p->blueShift < 0) return false;
+  p->pixels = static_cast<uint32_t*>(t->pixels);
+  p->pitch = t->pitch / 4;
+  p->width = t->w;
+  p->height = t->h;
+  p->opaque = f->Amask;
+  return true;
+}
+
+// Shows a surface drawn on since it was last shown, or all of it when the
+// window is new; returns the window rectangle it covers (empty when nothing
+// changed). With a copy of what was shown only the rows that differ go:
+// worth it for the bar, whose lines are drawn again with nothing new; the
+// view changes all over whenever it is drawn.
+SDL_Rect Show(Surface& s, std::vector<Color>* shown, SDL_Surface** image, int top, bool whole,
+              bool direct, const PixelTarget& pixels) {
+  if (s.Pixels.empty() || (!whole && !s.Dirty)) return {0, 0, 0, 0};
+  RowSpan rows{0, s.Height};
+  if (shown != nullptr) {
+    if (whole) shown->clear();
+    rows = ChangedRows(s, shown);
+    if (rows.end <= rows.first) return {0, 0, 0, 0};
+  }
+  const PictureFit& fit = screen.fit;
+  SDL_Rect to{fit.left, fit.top + (top + rows.first) * fit.scale, s.Width * fit.scale,
+              (rows.end - rows.first) * fit.scale};
+  if (direct) {
+    ShowRows(s, rows, top, fit, pixels);
+  } else if (SDL_Surface* from = Wrapper(image, s)) {
+    SDL_Rect part{0, rows.first, s.Width, rows.end - rows.first};
+    SDL_BlitScaled(from, &part, screen.target, &to);
+  }
+  const SDL_Rect all{0, 0, screen.width, screen.height};
+  SDL_Rect clipped{0, 0, 0, 0};
+  SDL_IntersectRect(&to, &all, &clipped);
+  return clipped;
+}
+
+// Puts what changed on the screen. After a resize or an expose the whole
+// window goes: the margins black, both surfaces.
+void Present(bool exposed) {
   SDL_Surface* target = SDL_GetWindowSurface(window);
-  if (target != nullptr) {
-    Show(target, picMain, 0);
-    Show(target, picBar, 320);
+  if (target == nullptr) return;
+  if (target != screen.target || target->w != screen.width || target->h != screen.height)
+    screen.stale = true;
+  const bool whole = screen.stale;
+  if (whole) {
+    screen.target = target;
+    screen.width = target->w;
+    screen.height = target->h;
+    screen.fit = FitPicture(target->w, target->h);
+    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    screen.stale = false;
+  }
+  if (whole || picMain.Dirty || picBar.Dirty) {
+    PixelTarget pixels;
+    const bool direct = DirectTarget(target, &pixels);
+    // Our own loop writes the pixels; SDL's blit locks for itself.
+    const bool lock = direct && SDL_MUSTLOCK(target);
+    if (!lock || SDL_LockSurface(target) == 0) {
+      if (lock) pixels.pixels = static_cast<uint32_t*>(target->pixels);
+      SDL_Rect rects[2];
+      int n = 0;
+      const SDL_Rect view = Show(picMain, nullptr, &screen.viewImage, 0, whole, direct, pixels);
+      if (view.w > 0 && view.h > 0) rects[n++] = view;
+      const SDL_Rect bar =
+          Show(picBar, &screen.shownBar, &screen.barImage, 320, whole, direct, pixels);
+      if (bar.w > 0 && bar.h > 0) rects[n++] = bar;
+      if (lock) SDL_UnlockSurface(target);
+      if (whole || exposed) SDL_UpdateWindowSurface(window);
+      else if (n > 0) SDL_UpdateWindowSurfaceRects(window, rects, n);
+    }
+  } else if (exposed) {
+    // The window's pixels are still ours; the server only lost its copy.
     SDL_UpdateWindowSurface(window);
   }
   frmMain.Dirty = picMain.Dirty = picBar.Dirty = false;
@@ -180,15 +275,22 @@ bool OpenWindow(const std::vector<uint32_t>& iconRgba, bool forcedDriver) {
     SDL_Quit();  // also shuts down what SDL had set up before failing (D-Bus)
     return false;
   }
+  // On X11 SDL's default window surface is a texture drawn by its GL
+  // renderer, which without a GPU is a multi-threaded software rasteriser
+  // costing ten times what showing the pixels does; the shared-memory
+  // image is the cheap way. Wayland has no such image, so keep its default.
+  if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_Rect usable{0, 0, 0, 0};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable.h = 0;
   zoom = ZoomForDisplayHeight(usable.h);
   window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                            320 * zoom, 400 * zoom, 0);
+                            320 * zoom, 400 * zoom, SDL_WINDOW_RESIZABLE);
   if (window == nullptr) {
     SDL_Quit();
     return false;
   }
+  SDL_SetWindowMinimumSize(window, kPictureWidth, kPictureHeight);
   SetIcon(iconRgba);
   // Keys only: no input method between the keyboard and the game.
   SDL_StopTextInput();
@@ -196,9 +298,47 @@ bool OpenWindow(const std::vector<uint32_t>& iconRgba, bool forcedDriver) {
 }
 
 void CloseWindow() {
+  SDL_FreeSurface(screen.viewImage);
+  SDL_FreeSurface(screen.barImage);
+  screen = Screen{};
+  windowKeys = WindowKeys{};
+  // While it waits for events SDL wakes itself with a message to the window
+  // sent on a second X connection. One may still be on its way when the
+  // close request arrives, and reaching a window already destroyed it is an
+  // X error that ends the game with status 1. Hidden, and given a moment
+  // before it is destroyed, the window outlives it.
+  SDL_HideWindow(window);
+  SDL_Delay(20);
   SDL_DestroyWindow(window);
   window = nullptr;
   SDL_Quit();
+}
+
+void ToggleFullscreen() {
+  const Uint32 desktop = SDL_WINDOW_FULLSCREEN_DESKTOP;
+  bool full = (SDL_GetWindowFlags(window) & desktop) == desktop;
+  // SDL's flags miss the window manager's own fullscreen: a window that
+  // covers its whole display is fullscreen too, and SDL is told so first,
+  // so that one key leaves it.
+  SDL_Rect display, at;
+  if (!full && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &display) == 0) {
+    SDL_GetWindowPosition(window, &at.x, &at.y);
+    SDL_GetWindowSize(window, &at.w, &at.h);
+    if (SDL_RectEquals(&display, &at)) {
+      SDL_SetWindowFullscreen(window, desktop);
+      full = true;
+    }
+  }
+  SDL_SetWindowFullscreen(window, full ? 0 : desktop);
+}
+
+// F11 and Alt+Enter toggle fullscreen and never reach the game.
+bool IsWindowKey(const SDL_KeyboardEvent& k) {
+  const int16_t code = VirtualKey(k.keysym.sym);
+  const WindowKeyResult r = WindowKey(&windowKeys, code, ShiftState(k.keysym.mod),
+                                      k.type == SDL_KEYDOWN, k.repeat != 0);
+  if (r.toggle) ToggleFullscreen();
+  return r.swallowed;
 }
 
 // Runs the game's handler for one event; false when the window closes.
@@ -208,15 +348,19 @@ bool HandleEvent(const SDL_Event& e, const GameHandlers& handlers, bool* ran) {
       return false;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
-      if (e.window.event == SDL_WINDOWEVENT_EXPOSED) Present();
+      // A new size means a new window surface, with nothing on it yet.
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) screen.stale = true;
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || screen.stale) Present(true);
       return true;
     case SDL_KEYDOWN:
+      if (IsWindowKey(e.key)) return true;
       if (handlers.KeyDown != nullptr) {
         handlers.KeyDown(VirtualKey(e.key.keysym.sym), ShiftState(e.key.keysym.mod));
         *ran = true;
       }
       return true;
     case SDL_KEYUP:
+      if (IsWindowKey(e.key)) return true;
       if (handlers.KeyUp != nullptr) {
         handlers.KeyUp(VirtualKey(e.key.keysym.sym), ShiftState(e.key.keysym.mod));
         *ran = true;
@@ -235,7 +379,7 @@ int RunWindow(const GameHandlers& handlers, const std::vector<uint32_t>& iconRgb
       std::getenv("WAYLAND_DISPLAY") == nullptr)
     return NoDisplay();
   if (!OpenWindow(iconRgba, forcedDriver)) return CannotOpenDisplay();
-  Present();
+  Present(false);
   Uint64 deadline = SDL_GetTicks64() + kTickMs;
   for (;;) {
     bool ran = false;
@@ -253,7 +397,7 @@ int RunWindow(const GameHandlers& handlers, const std::vector<uint32_t>& iconRgb
         ran = true;
       }
     }
-    if (ran && AnyDirty()) Present();
+    if (ran && AnyDirty()) Present(false);
   }
   CloseWindow();
   return 0;

@@ -28,7 +28,8 @@ constexpr const char* kHelp =
     "                  Shift+Up/Shift+Down climb through a hole in the ceiling/floor\n"
     "                  Space reads a hint paper; Shift+Space drops or lifts a mark\n"
     "                  Escape gives up and returns to the title\n"
-    "  after the goal  Space or Escape returns to the title\n";
+    "  after the goal  Space or Escape returns to the title\n"
+    "  anywhere        F11 or Alt+Enter: fullscreen on and off\n";
 
 int Usage(const std::string& what) {
   std::fprintf(stderr, "tazu: %s; see 'tazu --help'\n", what.c_str());

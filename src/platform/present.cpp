@@ -1,0 +1,117 @@
+// Putting the 320x400 picture into a window's pixels: where it goes at a
+// whole-number scale, which rows changed since they were last shown, and
+// the scaled copy itself; and the keys that belong to the window. No SDL
+// here, so the tests can check it pixel for pixel and key by key.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/platform.h"
+
+PictureFit FitPicture(int width, int height) {
+  PictureFit f;
+  f.scale = std::max(1, std::min(width / kPictureWidth, height / kPictureHeight));
+  // A window smaller than the picture (before the window manager has
+  // applied the minimum size) shows its top-left part.
+  f.left = std::max(0, (width - kPictureWidth * f.scale) / 2);
+  f.top = std::max(0, (height - kPictureHeight * f.scale) / 2);
+  return f;
+}
+
+RowSpan ChangedRows(const Surface& s, std::vector<Color>* shown) {
+  const size_t w = static_cast<size_t>(s.Width);
+  if (shown->size() != s.Pixels.size()) {
+    *shown = s.Pixels;
+    return {0, s.Height};
+  }
+  const Color* now = s.Pixels.data();
+  Color* was = shown->data();
+  auto same = [&](int y) {
+    return std::memcmp(now + y * w, was + y * w, w * sizeof(Color)) == 0;
+  };
+  int first = 0;
+  while (first < s.Height && same(first)) ++first;
+  if (first == s.Height) return {0, 0};
+  int end = s.Height;
+  while (same(end - 1)) --end;
+  std::memcpy(was + first * w, now + first * w, (end - first) * w * sizeof(Color));
+  return {first, end};
+}
+
+namespace {
+
+// The channel shifts and alpha of a target, by value so that the loops
+// below keep them in registers.
+struct Layout {
+  int red, green, blue;
+  uint32_t opaque;
+};
+
+// One pixel in the target's layout; the usual X11 one (0x00RRGGBB) with
+// fixed shifts, which the compiler vectorises.
+template <bool kXrgb>
+inline uint32_t Convert(Color c, Layout l) {
+  if constexpr (kXrgb) return (c & 0x00FF00u) | (c >> 16 & 0xFFu) | (c & 0xFFu) << 16 | l.opaque;
+  return (c & 0xFFu) << l.red | (c >> 8 & 0xFFu) << l.green | (c >> 16 & 0xFFu) << l.blue |
+         l.opaque;
+}
+
+// One row, converted and widened scale times; common scales are constants
+// here so that the widening is vectorised too.
+template <bool kXrgb, int kScale>
+void WidenRow(const Color* from, uint32_t* to, int width, int scale, Layout l) {
+  if constexpr (kScale != 0) scale = kScale;
+  for (int x = 0; x < width; ++x) {
+    const uint32_t v = Convert<kXrgb>(from[x], l);
+    for (int k = 0; k < scale; ++k) to[x * scale + k] = v;
+  }
+}
+
+template <bool kXrgb>
+void WidenRow(const Color* from, uint32_t* to, int width, int scale, Layout l) {
+  switch (scale) {
+    case 1: return WidenRow<kXrgb, 1>(from, to, width, scale, l);
+    case 2: return WidenRow<kXrgb, 2>(from, to, width, scale, l);
+    case 3: return WidenRow<kXrgb, 3>(from, to, width, scale, l);
+    case 4: return WidenRow<kXrgb, 4>(from, to, width, scale, l);
+    default: return WidenRow<kXrgb, 0>(from, to, width, scale, l);
+  }
+}
+
+}  // namespace
+
+void ShowRows(const Surface& s, RowSpan rows, int surfaceTop, const PictureFit& fit,
+              const PixelTarget& t) {
+  const int scale = fit.scale;
+  const int width = std::min(s.Width, (t.width - fit.left) / scale);
+  const int end = std::min(rows.end, (t.height - fit.top) / scale - surfaceTop);
+  if (width <= 0) return;
+  const Layout l{t.redShift, t.greenShift, t.blueShift, t.opaque};
+  const bool xrgb = l.red == 16 && l.green == 8 && l.blue == 0;
+  for (int y = rows.first; y < end; ++y) {
+    const Color* from = s.Pixels.data() + static_cast<size_t>(y) * s.Width;
+    uint32_t* to = t.pixels + static_cast<size_t>(fit.top + (surfaceTop + y) * scale) * t.pitch +
+                   fit.left;
+    if (xrgb) WidenRow<true>(from, to, width, scale, l);
+    else WidenRow<false>(from, to, width, scale, l);
+    for (int r = 1; r < scale; ++r)
+      std::memcpy(to + static_cast<size_t>(r) * t.pitch, to,
+                  static_cast<size_t>(width) * scale * sizeof(uint32_t));
+  }
+}
+
+WindowKeyResult WindowKey(WindowKeys* keys, int16_t keyCode, int16_t shift, bool down,
+                          bool repeat) {
+  constexpr int16_t kF11 = 122, kEnter = 13, kAlt = 4;
+  if (keyCode == kF11) return {true, down && !repeat};
+  if (keyCode != kEnter) return {};
+  if (!down) {
+    const bool held = keys->altEnterHeld;
+    keys->altEnterHeld = false;
+    return {held, false};
+  }
+  if (!repeat && (shift & kAlt) != 0) {
+    keys->altEnterHeld = true;
+    return {true, true};
+  }
+  return {keys->altEnterHeld, false};
+}

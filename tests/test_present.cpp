@@ -1,0 +1,194 @@
+// How the picture reaches a window of any size: the whole-number scale and
+// its black margins, the rows sent again, and the scaled copy pixel for pixel.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace {
+
+TEST(PresentFit, LargestWholeScaleCentred) {
+  const struct {
+    int width, height, scale, left, top;
+  } cases[] = {
+      {320, 400, 1, 0, 0},        // the window as opened
+      {639, 799, 1, 159, 199},    // just short of 2x
+      {640, 800, 2, 0, 0},        // 2x exactly
+      {1000, 1000, 2, 180, 100},  // the height decides
+      {1280, 1024, 2, 320, 112},  // fullscreen on a 1280x1024 screen
+      {1920, 1080, 2, 640, 140},  // and on 1920x1080
+      {3840, 2160, 5, 1120, 80},  // 4K: the height decides again
+      {960, 4000, 3, 0, 1400},    // the width decides
+      {300, 300, 1, 0, 0},        // smaller than the picture: its top-left part
+  };
+  for (const auto& c : cases) {
+    const PictureFit f = FitPicture(c.width, c.height);
+    EXPECT_EQ(f.scale, c.scale) << c.width << "x" << c.height;
+    EXPECT_EQ(f.left, c.left) << c.width << "x" << c.height;
+    EXPECT_EQ(f.top, c.top) << c.width << "x" << c.height;
+  }
+}
+
+Surface Striped(int w, int h) {
+  Surface s;
+  s.Width = w;
+  s.Height = h;
+  s.Pixels.resize(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      s.Pixels[static_cast<size_t>(y) * w + x] =
+          static_cast<Color>((x * 7 + 1) & 0xFF) | static_cast<Color>((y * 5 + 2) & 0xFF) << 8 |
+          static_cast<Color>((x + y) & 0xFF) << 16;
+  return s;
+}
+
+TEST(PresentChangedRows, OnlyTheRowsThatDiffer) {
+  Surface s = Striped(8, 10);
+  std::vector<Color> shown;
+  const RowSpan first = ChangedRows(s, &shown);
+  EXPECT_EQ(first.first, 0);
+  EXPECT_EQ(first.end, 10);
+  const RowSpan none = ChangedRows(s, &shown);
+  EXPECT_EQ(none.end - none.first, 0);
+  const struct {
+    std::vector<int> rows;  // rows whose first pixel changes
+    int first, end;
+  } cases[] = {{{3}, 3, 4}, {{0, 9}, 0, 10}, {{4, 6}, 4, 7}, {{9}, 9, 10}};
+  for (const auto& c : cases) {
+    for (int y : c.rows) s.Pixels[static_cast<size_t>(y) * 8] ^= 0x010101;
+    const RowSpan r = ChangedRows(s, &shown);
+    EXPECT_EQ(r.first, c.first) << c.rows.front();
+    EXPECT_EQ(r.end, c.end) << c.rows.front();
+    EXPECT_EQ(shown, s.Pixels) << "the copy catches up";
+  }
+}
+
+// The window pixel at (x, y) for a surface shown scaled and offset, in the
+// layout of the target.
+uint32_t Expected(const Surface& s, int x, int y, int top, const PictureFit& f,
+                  const PixelTarget& t) {
+  const Color c = s.Get((x - f.left) / f.scale, (y - f.top) / f.scale - top);
+  return (c & 0xFF) << t.redShift | (c >> 8 & 0xFF) << t.greenShift |
+         (c >> 16 & 0xFF) << t.blueShift | t.opaque;
+}
+
+TEST(PresentShowRows, ScaledNearestNeighbourInEveryLayout) {
+  const Surface s = Striped(320, 80);
+  const uint32_t kMargin = 0x5A5A5A5A;
+  const struct {
+    int width, height;
+    int red, green, blue;
+    uint32_t opaque;
+  } cases[] = {
+      {320, 400, 16, 8, 0, 0},             // X11's usual 0x00RRGGBB, 1x
+      {1000, 1000, 16, 8, 0, 0},           // 2x with margins
+      {1280, 1024, 16, 8, 0, 0xFF000000},  // with alpha
+      {961, 1200, 0, 8, 16, 0},            // the surfaces' own order, 3x
+      {640, 800, 24, 16, 8, 0xFF},         // RGBA
+      {1290, 1610, 16, 8, 0, 0},           // 4x
+      {1600, 2000, 8, 16, 24, 0},          // 5x, BGRX
+  };
+  for (const auto& c : cases) {
+    PixelTarget t;
+    t.width = c.width;
+    t.height = c.height;
+    t.pitch = c.width + 3;  // rows padded
+    t.redShift = c.red;
+    t.greenShift = c.green;
+    t.blueShift = c.blue;
+    t.opaque = c.opaque;
+    std::vector<uint32_t> pixels(static_cast<size_t>(t.pitch) * t.height, kMargin);
+    t.pixels = pixels.data();
+    const PictureFit f = FitPicture(c.width, c.height);
+    ShowRows(s, {10, 30}, 320, f, t);  // rows 10..29 of the bar
+    int wrong = 0, drawn = 0;
+    for (int y = 0; y < t.height; ++y) {
+      for (int x = 0; x < t.pitch; ++x) {
+        const uint32_t got = pixels[static_cast<size_t>(y) * t.pitch + x];
+        const bool inside = x >= f.left && x < f.left + 320 * f.scale &&
+                            y >= f.top + 330 * f.scale && y < f.top + 350 * f.scale;
+        const uint32_t want = inside ? Expected(s, x, y, 320, f, t) : kMargin;
+        wrong += got != want ? 1 : 0;
+        drawn += inside ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << c.width << "x" << c.height;
+    EXPECT_EQ(drawn, 320 * 20 * f.scale * f.scale) << c.width << "x" << c.height;
+  }
+}
+
+TEST(PresentShowRows, ClippedToASmallTarget) {
+  const Surface s = Striped(320, 320);
+  PixelTarget t;
+  t.width = t.pitch = 200;
+  t.height = 100;
+  std::vector<uint32_t> pixels(200 * 100, 0);
+  t.pixels = pixels.data();
+  ShowRows(s, {0, 320}, 0, FitPicture(200, 100), t);
+  EXPECT_EQ(pixels[0], Expected(s, 0, 0, 0, {}, t));
+  EXPECT_EQ(pixels[99 * 200 + 199], Expected(s, 199, 99, 0, {}, t));
+}
+
+}  // namespace
+
+namespace {
+
+// F11 and Alt+Enter: which events the game never sees, and which toggle.
+TEST(PresentWindowKeys, F11AndAltEnterNeverReachTheGame) {
+  constexpr int16_t kF11 = 122, kEnter = 13, kAlt = 4, kShift = 1, kSpace = 32, kAltKey = 18;
+  struct Event {
+    int16_t key, shift;
+    bool down, repeat;
+    bool swallowed, toggle;
+  };
+  const struct {
+    const char* name;
+    std::vector<Event> events;
+  } cases[] = {
+      {"F11: press, repeats and release all swallowed, one toggle",
+       {{kF11, 0, true, false, true, true},
+        {kF11, 0, true, true, true, false},
+        {kF11, 0, false, false, true, false}}},
+      {"F11 with modifiers",
+       {{kF11, kShift, true, false, true, true}, {kF11, kAlt, false, false, true, false}}},
+      {"Alt+Enter: Alt reaches the game, Enter does not, even released after Alt",
+       {{kAltKey, kAlt, true, false, false, false},
+        {kEnter, kAlt, true, false, true, true},
+        {kEnter, kAlt, true, true, true, false},
+        {kAltKey, 0, false, false, false, false},
+        {kEnter, 0, true, true, true, false},
+        {kEnter, 0, false, false, true, false}}},
+      {"Enter alone reaches the game",
+       {{kEnter, 0, true, false, false, false},
+        {kEnter, 0, true, true, false, false},
+        {kEnter, 0, false, false, false, false}}},
+      {"Alt held down on a repeating Enter does not toggle",
+       {{kEnter, 0, true, false, false, false},
+        {kEnter, kAlt, true, true, false, false},
+        {kEnter, kAlt, false, false, false, false}}},
+      {"Enter after an Alt+Enter released reaches the game again",
+       {{kEnter, kAlt, true, false, true, true},
+        {kEnter, kAlt, false, false, true, false},
+        {kEnter, 0, true, false, false, false},
+        {kEnter, 0, false, false, false, false}}},
+      {"other keys, with Alt or not, reach the game",
+       {{kSpace, kAlt, true, false, false, false},
+        {kSpace, 0, false, false, false, false},
+        {121, 0, true, false, false, false},
+        {123, 0, true, false, false, false}}},
+  };
+  for (const auto& c : cases) {
+    WindowKeys keys;
+    int i = 0;
+    for (const Event& e : c.events) {
+      const WindowKeyResult r = WindowKey(&keys, e.key, e.shift, e.down, e.repeat);
+      EXPECT_EQ(r.swallowed, e.swallowed) << c.name << ", event " << i;
+      EXPECT_EQ(r.toggle, e.toggle) << c.name << ", event " << i;
+      ++i;
+    }
+  }
+}
+
+}  // namespace
