@@ -1,5 +1,6 @@
 // Surfaces, regions, brushes and stretch copies.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "platform/internal.h"
@@ -72,13 +73,10 @@ struct EdgeWalk {
   }
 };
 
-void FillSpan(Color* row, int width, int64_t from, int64_t to, Color c) {
-  from = std::clamp<int64_t>(from, 0, width);
-  to = std::clamp<int64_t>(to, 0, width);
-  if (from < to) std::fill(row + from, row + to, c);
-}
-
-void FillPolygon(Surface& s, const PointI* pts, Color c) {
+// Calls emit(row, from, to) for each run of pixels [from, to) of a row that
+// the polygon covers, clipped to the surface and never empty.
+template <class Emit>
+void PolygonSpans(const Surface& s, const PointI* pts, Emit&& emit) {
   int64_t top = pts[0].y, bottom = pts[0].y;
   for (int i = 1; i < 4; ++i) {
     top = std::min<int64_t>(top, pts[i].y);
@@ -103,9 +101,12 @@ void FillPolygon(Surface& s, const PointI* pts, Color c) {
       xs[k] = x;
       w.Step();
     }
-    Color* row = s.Pixels.data() + static_cast<size_t>(y) * s.Width;
     // Even-odd: inside between the first and second crossing, the third and fourth.
-    for (int k = 0; k + 1 < n; k += 2) FillSpan(row, s.Width, xs[k], xs[k + 1], c);
+    for (int k = 0; k + 1 < n; k += 2) {
+      const int64_t from = std::clamp<int64_t>(xs[k], 0, s.Width);
+      const int64_t to = std::clamp<int64_t>(xs[k + 1], 0, s.Width);
+      if (from < to) emit(y, from, to);
+    }
   }
 }
 
@@ -113,7 +114,8 @@ void FillPolygon(Surface& s, const PointI* pts, Color c) {
 // rectangle. Offsets are doubled so that centres are whole numbers, and each
 // row's span is mirrored from its left end so that the shape is exactly
 // symmetric.
-void FillEllipse(Surface& s, RectI r, Color c) {
+template <class Emit>
+void EllipseSpans(const Surface& s, RectI r, Emit&& emit) {
   if (r.left > r.right) std::swap(r.left, r.right);
   if (r.top > r.bottom) std::swap(r.top, r.bottom);
   const int64_t sumX = int64_t{r.left} + r.right, sumY = int64_t{r.top} + r.bottom;
@@ -131,12 +133,294 @@ void FillEllipse(Surface& s, RectI r, Color c) {
     while (static_cast<double>(2 * (from - 1) + 1 - sumX) > -half) --from;
     while (static_cast<double>(2 * from + 1 - sumX) <= -half) ++from;
     const int64_t to = sumX - from;  // the mirror of from, exclusive
-    Color* row = s.Pixels.data() + static_cast<size_t>(y) * s.Width;
-    FillSpan(row, s.Width, from, to, c);
+    const int64_t left = std::clamp<int64_t>(from, 0, s.Width);
+    const int64_t right = std::clamp<int64_t>(to, 0, s.Width);
+    if (left < right) emit(y, left, right);
   }
 }
 
+// Calls emit(row, from, to) for the pixels of a polygon or elliptic region.
+template <class Emit>
+void RegionSpans(const Surface& s, const Region& rgn, Emit&& emit) {
+  if (rgn.kind == Region::Polygon) PolygonSpans(s, rgn.pts, emit);
+  else if (rgn.kind == Region::Ellipse) EllipseSpans(s, rgn.rect, emit);
+}
+
+void FillRegionNow(Surface& s, const Region& rgn, Color c) {
+  RegionSpans(s, rgn, [&s, c](int64_t y, int64_t from, int64_t to) {
+    Color* row = s.Pixels.data() + static_cast<size_t>(y) * s.Width;
+    std::fill(row + from, row + to, c);
+  });
+}
+
+// A stretch copy, clipped to its target.
+struct Stretch {
+  Surface* dst = nullptr;
+  Surface* src = nullptr;
+  int x = 0, y = 0, w = 0, h = 0, sx = 0, sy = 0, sw = 0, sh = 0;
+  RasterOp op = SRCCOPY;
+  int64_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;  // target columns and rows it may touch
+  bool allColumns = false;                 // every target column reads the source
+};
+
+// Source column for each target column of the clipped span; reused between
+// calls so the hot path does not allocate.
+std::vector<int32_t> columnMap;
+
+// Clips the stretch to its target; false when nothing is left.
+bool ClipStretch(Stretch& st) {
+  if (st.dst == nullptr || st.src == nullptr || st.w <= 0 || st.h <= 0 || st.sw <= 0 ||
+      st.sh <= 0)
+    return false;
+  if (st.dst->Pixels.empty() || st.src->Pixels.empty()) return false;
+  st.x0 = std::max<int64_t>(st.x, 0);
+  st.x1 = std::min<int64_t>(int64_t{st.x} + st.w, st.dst->Width);
+  st.y0 = std::max<int64_t>(st.y, 0);
+  st.y1 = std::min<int64_t>(int64_t{st.y} + st.h, st.dst->Height);
+  return st.x0 < st.x1 && st.y0 < st.y1;
+}
+
+int64_t SourceColumn(const Stretch& st, int64_t dx) {
+  return st.sx + ((dx - st.x) * st.sw) / st.w;
+}
+
+// Fills columnMap for the stretch; false when it touches no pixel.
+bool SetUpStretch(Stretch& st) {
+  if (!ClipStretch(st)) return false;
+  const int64_t span = st.x1 - st.x0;
+  if (columnMap.size() < static_cast<size_t>(span)) columnMap.resize(static_cast<size_t>(span));
+  bool anyColumn = false, allColumns = true;
+  for (int64_t dx = st.x0; dx < st.x1; ++dx) {
+    const int64_t c = SourceColumn(st, dx);
+    const bool inside = c >= 0 && c < st.src->Width;
+    columnMap[static_cast<size_t>(dx - st.x0)] = inside ? static_cast<int32_t>(c) : -1;
+    anyColumn = anyColumn || inside;
+    allColumns = allColumns && inside;
+  }
+  st.allColumns = allColumns;
+  return anyColumn;
+}
+
+// The source row that target row dy reads, or -1 when it lies outside.
+int64_t SourceRow(const Stretch& st, int64_t dy) {
+  const int64_t r = st.sy + ((dy - st.y) * st.sh) / st.h;
+  return r >= 0 && r < st.src->Height ? r : -1;
+}
+
+// Deferred painting. Each queued paint is later done only on the pixels that
+// no later opaque paint covers: a fill or a full-width SRCCOPY row sets its
+// pixels whatever lay under them, so what went before there cannot show.
+// SRCAND and SRCPAINT keep what lies under them and cover nothing.
+struct Piece {
+  int32_t row = 0, from = 0, to = 0;
+};
+struct Paint {
+  Region rgn;  // a fill of this region, unless its kind is None
+  Color color = 0;
+  Stretch stretch;  // otherwise this stretch copy
+  size_t firstPiece = 0, endPiece = 0;
+};
+Surface* deferTarget = nullptr;
+std::vector<Paint> paints;
+std::vector<Piece> pieces;
+std::vector<uint64_t> covered;  // a bit a pixel, each row a whole number of words
+
+// Calls emit(a, b) for each run [a, b) within [from, to) whose bits are clear.
+template <class Emit>
+void ClearRuns(const uint64_t* bits, int64_t from, int64_t to, Emit&& emit) {
+  // The first position at or after x, before to, whose bit equals set; else to.
+  auto next = [bits, to](int64_t x, bool set) {
+    while (x < to) {
+      const auto word = static_cast<size_t>(x >> 6);
+      uint64_t v = set ? bits[word] : ~bits[word];
+      v &= ~uint64_t{0} << (x & 63);
+      if (v != 0) return std::min<int64_t>(static_cast<int64_t>(word) * 64 + std::countr_zero(v), to);
+      x = static_cast<int64_t>(word + 1) * 64;
+    }
+    return to;
+  };
+  for (int64_t x = from; x < to;) {
+    const int64_t a = next(x, false);
+    if (a >= to) break;
+    const int64_t b = next(a, true);
+    emit(a, b);
+    x = b;
+  }
+}
+
+void SetRun(uint64_t* bits, int64_t from, int64_t to) {
+  for (int64_t x = from; x < to;) {
+    const auto word = static_cast<size_t>(x >> 6);
+    const int64_t end = std::min<int64_t>(to, static_cast<int64_t>(word + 1) * 64);
+    const int64_t n = end - x;
+    const uint64_t ones = n == 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
+    bits[word] |= ones << (x & 63);
+    x = end;
+  }
+}
+
+// Target columns [from, to) that read source column col.
+struct ColumnRun {
+  int64_t from = 0, to = 0;
+  int32_t col = 0;
+};
+std::vector<ColumnRun> columnRuns;
+
+// Target columns [from, to) of one row that meet the same source value.
+struct ValueRun {
+  int64_t from = 0, to = 0;
+  Color value = 0;
+};
+std::vector<ValueRun> valueRuns;
+
+// The columns that read the source, stepping the column's quotient and
+// remainder rather than dividing for each.
+void FindColumnRuns(const Stretch& st) {
+  columnRuns.clear();
+  const int64_t start = (st.x0 - st.x) * st.sw;  // x0 >= x: no negative remainders
+  int64_t q = start / st.w, rem = start % st.w;
+  const int64_t whole = st.sw / st.w, part = st.sw % st.w;
+  for (int64_t dx = st.x0; dx < st.x1; ++dx) {
+    const int64_t c = st.sx + q;
+    if (c >= 0 && c < st.src->Width) {
+      if (!columnRuns.empty() && columnRuns.back().col == c && columnRuns.back().to == dx)
+        ++columnRuns.back().to;
+      else
+        columnRuns.push_back(ColumnRun{dx, dx + 1, static_cast<int32_t>(c)});
+    }
+    q += whole;
+    rem += part;
+    if (rem >= st.w) {
+      rem -= st.w;
+      ++q;
+    }
+  }
+}
+
+// One source row cut into runs of equal value, without those that change
+// nothing: white under SRCAND, black under SRCPAINT.
+void FindValueRuns(const Color* from, RasterOp op) {
+  valueRuns.clear();
+  for (const ColumnRun& run : columnRuns) {
+    const Color v = from[run.col];
+    if ((op == SRCAND && v == 0xFFFFFFFF) || (op == SRCPAINT && v == 0)) continue;
+    if (!valueRuns.empty() && valueRuns.back().to == run.from && valueRuns.back().value == v)
+      valueRuns.back().to = run.to;
+    else
+      valueRuns.push_back(ValueRun{run.from, run.to, v});
+  }
+}
+
+// The stretch copy done on the given pieces of its target only.
+void StretchPieces(const Stretch& st, const Piece* first, const Piece* end) {
+  if (first == end) return;
+  FindColumnRuns(st);
+  int64_t lastRow = -1;
+  for (const Piece* p = first; p != end; ++p) {
+    const int64_t r = SourceRow(st, p->row);
+    if (r < 0) continue;
+    if (r != lastRow) {
+      FindValueRuns(st.src->Pixels.data() + static_cast<size_t>(r) * st.src->Width, st.op);
+      lastRow = r;
+    }
+    Color* row = st.dst->Pixels.data() + static_cast<size_t>(p->row) * st.dst->Width;
+    auto run = std::partition_point(valueRuns.begin(), valueRuns.end(),
+                                    [p](const ValueRun& v) { return v.to <= p->from; });
+    for (; run != valueRuns.end() && run->from < p->to; ++run) {
+      const Color v = run->value;
+      Color* a = row + std::max<int64_t>(run->from, p->from);
+      Color* b = row + std::min<int64_t>(run->to, p->to);
+      if (st.op == SRCCOPY) std::fill(a, b, v);
+      else if (st.op == SRCAND) for (; a != b; ++a) *a &= v;
+      else for (; a != b; ++a) *a |= v;
+    }
+  }
+}
+
+// Paints the queue in order, each paint only where no later one covers it.
+void PaintQueued() {
+  Surface* s = deferTarget;
+  if (s == nullptr || paints.empty()) return;
+  const auto words = static_cast<size_t>((s->Width + 63) / 64);
+  covered.assign(words * static_cast<size_t>(s->Height), 0);
+  pieces.clear();
+  for (size_t k = paints.size(); k-- > 0;) {
+    Paint& paint = paints[k];
+    paint.firstPiece = pieces.size();
+    auto visit = [words](int64_t y, int64_t from, int64_t to, bool opaque) {
+      uint64_t* bits = covered.data() + static_cast<size_t>(y) * words;
+      ClearRuns(bits, from, to, [y](int64_t a, int64_t b) {
+        pieces.push_back(Piece{static_cast<int32_t>(y), static_cast<int32_t>(a),
+                               static_cast<int32_t>(b)});
+      });
+      if (opaque) SetRun(bits, from, to);
+    };
+    if (paint.rgn.kind != Region::None) {
+      RegionSpans(*s, paint.rgn,
+                  [&visit](int64_t y, int64_t from, int64_t to) { visit(y, from, to, true); });
+    } else {
+      const Stretch& st = paint.stretch;
+      const bool opaque = st.op == SRCCOPY && st.allColumns;
+      for (int64_t dy = st.y0; dy < st.y1; ++dy)
+        if (SourceRow(st, dy) >= 0) visit(dy, st.x0, st.x1, opaque);
+    }
+    paint.endPiece = pieces.size();
+  }
+  for (const Paint& paint : paints) {
+    const Piece* first = pieces.data() + paint.firstPiece;
+    const Piece* end = pieces.data() + paint.endPiece;
+    if (paint.rgn.kind == Region::None) {
+      StretchPieces(paint.stretch, first, end);
+      continue;
+    }
+    for (const Piece* p = first; p != end; ++p) {
+      Color* row = s->Pixels.data() + static_cast<size_t>(p->row) * s->Width;
+      std::fill(row + p->from, row + p->to, paint.color);
+    }
+  }
+  paints.clear();
+}
+
+bool QueueFill(Surface& s, const Region& rgn, Color c) {
+  if (&s != deferTarget) return false;
+  Paint paint;
+  paint.rgn = rgn;
+  paint.color = c;
+  paints.push_back(paint);
+  return true;
+}
+
+// Queues a stretch copy; false when it touches no pixel. Whether every
+// column reads the source follows from the first and last, the source
+// column growing with the target's.
+bool QueueStretch(Stretch st) {
+  if (!ClipStretch(st)) return false;
+  const int64_t first = SourceColumn(st, st.x0), last = SourceColumn(st, st.x1 - 1);
+  st.allColumns = first >= 0 && last < st.src->Width;
+  bool anyColumn = st.allColumns;
+  for (int64_t dx = st.x0; dx < st.x1 && !anyColumn && last >= 0 && first < st.src->Width; ++dx) {
+    const int64_t c = SourceColumn(st, dx);
+    anyColumn = c >= 0 && c < st.src->Width;
+  }
+  if (!anyColumn) return false;
+  Paint paint;
+  paint.stretch = st;
+  paints.push_back(paint);
+  return true;
+}
+
 }  // namespace
+
+void BeginDeferredPaint(Surface& s) {
+  if (deferTarget != &s) PaintQueued();
+  deferTarget = &s;
+}
+
+void EndDeferredPaint(Surface& s) {
+  if (deferTarget != &s) return;
+  PaintQueued();
+  deferTarget = nullptr;
+}
 
 bool InitPlatform(std::string* error) {
   SetUp(frmMain, 320, 400, 0x000000, 12);
@@ -147,7 +431,10 @@ bool InitPlatform(std::string* error) {
 }
 
 void Clear(Surface& s) {
-  std::fill(s.Pixels.begin(), s.Pixels.end(), s.BackColor);
+  const PointI all[4] = {{0, 0}, {s.Width, 0}, {s.Width, s.Height}, {0, s.Height}};
+  const bool whole = s.Pixels.size() == static_cast<size_t>(s.Width) * s.Height;
+  if (!whole || !QueueFill(s, CreatePolygonRgn(all, 4, ALTERNATE), s.BackColor))
+    std::fill(s.Pixels.begin(), s.Pixels.end(), s.BackColor);
   s.CurrentX = 0;
   s.CurrentY = 0;
   s.Dirty = true;
@@ -183,9 +470,8 @@ Brush CreateSolidBrush(Color c) { return Brush{c & 0xFFFFFF, true}; }
 
 void FillRgn(DC dc, const Region& rgn, const Brush& brush) {
   if (dc == nullptr || !brush.valid || dc->Pixels.empty()) return;
-  if (rgn.kind == Region::Polygon) FillPolygon(*dc, rgn.pts, brush.color);
-  else if (rgn.kind == Region::Ellipse) FillEllipse(*dc, rgn.rect, brush.color);
-  else return;
+  if (rgn.kind != Region::Polygon && rgn.kind != Region::Ellipse) return;
+  if (!QueueFill(*dc, rgn, brush.color)) FillRegionNow(*dc, rgn, brush.color);
   dc->Dirty = true;
 }
 
@@ -193,10 +479,6 @@ void DeleteObject(Region& rgn) { rgn = Region{}; }
 void DeleteObject(Brush& brush) { brush = Brush{}; }
 
 namespace {
-
-// Source column for each target column of the clipped span; reused between
-// calls so the hot path does not allocate.
-std::vector<int32_t> columnMap;
 
 template <RasterOp op, bool allInside>
 void CombineRow(Color* d, const Color* s, const int32_t* map, int64_t count) {
@@ -213,11 +495,14 @@ void CombineRow(Color* d, const Color* s, const int32_t* map, int64_t count) {
 
 void StretchBlt(DC dst, int x, int y, int w, int h, DC src, int sx, int sy, int sw, int sh,
                 RasterOp op) {
-  if (dst == nullptr || src == nullptr || w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return;
-  if (dst->Pixels.empty() || src->Pixels.empty()) return;
-  const int64_t x0 = std::max<int64_t>(x, 0), x1 = std::min<int64_t>(int64_t{x} + w, dst->Width);
-  const int64_t y0 = std::max<int64_t>(y, 0), y1 = std::min<int64_t>(int64_t{y} + h, dst->Height);
-  if (x0 >= x1 || y0 >= y1) return;
+  // A copy that reads the deferred surface needs its pixels now.
+  if (src != nullptr && src == deferTarget) PaintQueued();
+  Stretch st{dst, src, x, y, w, h, sx, sy, sw, sh, op};
+  if (dst != nullptr && dst == deferTarget && src != dst) {
+    if (QueueStretch(st)) dst->Dirty = true;
+    return;
+  }
+  if (!SetUpStretch(st)) return;
   // Copying a surface onto itself reads from a snapshot.
   std::vector<Color> snapshot;
   const Color* source = src->Pixels.data();
@@ -225,17 +510,8 @@ void StretchBlt(DC dst, int x, int y, int w, int h, DC src, int sx, int sy, int 
     snapshot = src->Pixels;
     source = snapshot.data();
   }
-  const int64_t span = x1 - x0;
-  if (columnMap.size() < static_cast<size_t>(span)) columnMap.resize(static_cast<size_t>(span));
-  bool anyColumn = false, allColumns = true;
-  for (int64_t dx = x0; dx < x1; ++dx) {
-    const int64_t c = sx + ((dx - x) * sw) / w;
-    const bool inside = c >= 0 && c < src->Width;
-    columnMap[static_cast<size_t>(dx - x0)] = inside ? static_cast<int32_t>(c) : -1;
-    anyColumn = anyColumn || inside;
-    allColumns = allColumns && inside;
-  }
-  if (!anyColumn) return;
+  const int64_t x0 = st.x0, y0 = st.y0, y1 = st.y1, span = st.x1 - st.x0;
+  const bool allColumns = st.allColumns;
   int64_t lastRow = -1;
   Color* lastTarget = nullptr;
   for (int64_t dy = y0; dy < y1; ++dy) {
@@ -265,6 +541,7 @@ void StretchBlt(DC dst, int x, int y, int w, int h, DC src, int sx, int sy, int 
 }
 
 std::vector<Color> WindowImage() {
+  PaintQueued();
   std::vector<Color> image(static_cast<size_t>(320) * 400, 0);
   auto place = [&image](const Surface& s, int top) {
     for (int yy = 0; yy < s.Height && top + yy < 400; ++yy)

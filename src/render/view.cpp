@@ -140,12 +140,16 @@ int16_t ChooseWestSlot() {
 }
 
 void RenderView() {
+  // Painted far to near, most of what is drawn first is covered later: the
+  // queue paints each pixel only from its last opaque paint on.
+  BeginDeferredPaint(picMain);
   Clear(picMain);
   StretchBlt(GetDC(picMain), 0, 0, 320, 320, GetDC(frmMain), 0, 0, 80, 80, SRCCOPY);
   const ViewWindow w = CurrentWindow();
   FillGridPoints(w);
   if (mdlTazu.PlayerCell.floor == 3) {
     RenderTrapRoom();
+    EndDeferredPaint(picMain);
     return;
   }
   FillItemPoints(w);
@@ -155,5 +159,6 @@ void RenderView() {
   const int16_t westSlot = ChooseWestSlot();
   const int16_t itemSlot = ChooseItemSlot();
   for (int32_t k = 0; k < order.count; ++k) DrawCell(order.entries[k], w, westSlot, itemSlot);
+  EndDeferredPaint(picMain);
   Refresh(picMain);
 }
