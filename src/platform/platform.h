@@ -85,6 +85,9 @@ void StretchBlt(DC dst, int x, int y, int w, int h, DC src, int sx, int sy, int 
 // sources must not change meanwhile, and text is not drawn on s.
 void BeginDeferredPaint(Surface& s);
 void EndDeferredPaint(Surface& s);
+// While not allowed (tests compare the two), BeginDeferredPaint does nothing
+// and everything is painted at once.
+void AllowDeferredPaint(bool allowed);
 
 // Window caption (UTF-8).
 void SetCaption(const std::string& utf8);

@@ -221,6 +221,7 @@ struct Paint {
   size_t firstPiece = 0, endPiece = 0;
 };
 Surface* deferTarget = nullptr;
+bool deferAllowed = true;
 std::vector<Paint> paints;
 std::vector<Piece> pieces;
 std::vector<uint64_t> covered;  // a bit a pixel, each row a whole number of words
@@ -337,24 +338,64 @@ void StretchPieces(const Stretch& st, const Piece* first, const Piece* end) {
   }
 }
 
+std::vector<uint8_t> rowDone;  // rows whose every pixel a later paint covers
+
+bool RowFull(const uint64_t* bits, int width) {
+  const int whole = width / 64, rest = width % 64;
+  for (int i = 0; i < whole; ++i)
+    if (bits[i] != ~uint64_t{0}) return false;
+  return rest == 0 || bits[whole] == (uint64_t{1} << rest) - 1;
+}
+
+// The rows [top, bottom) of the surface that a paint may touch.
+void RowsOf(const Surface& s, const Paint& paint, int64_t* top, int64_t* bottom) {
+  if (paint.rgn.kind == Region::Polygon) {
+    const PointI* pts = paint.rgn.pts;
+    *top = *bottom = pts[0].y;
+    for (int i = 1; i < 4; ++i) {
+      *top = std::min<int64_t>(*top, pts[i].y);
+      *bottom = std::max<int64_t>(*bottom, pts[i].y);
+    }
+  } else if (paint.rgn.kind == Region::Ellipse) {
+    *top = std::min(paint.rgn.rect.top, paint.rgn.rect.bottom);
+    *bottom = std::max(paint.rgn.rect.top, paint.rgn.rect.bottom);
+  } else {
+    *top = paint.stretch.y0;
+    *bottom = paint.stretch.y1;
+  }
+  *top = std::max<int64_t>(*top, 0);
+  *bottom = std::min<int64_t>(*bottom, s.Height);
+}
+
 // Paints the queue in order, each paint only where no later one covers it.
 void PaintQueued() {
   Surface* s = deferTarget;
   if (s == nullptr || paints.empty()) return;
   const auto words = static_cast<size_t>((s->Width + 63) / 64);
   covered.assign(words * static_cast<size_t>(s->Height), 0);
+  rowDone.assign(static_cast<size_t>(s->Height), 0);
   pieces.clear();
   for (size_t k = paints.size(); k-- > 0;) {
     Paint& paint = paints[k];
-    paint.firstPiece = pieces.size();
-    auto visit = [words](int64_t y, int64_t from, int64_t to, bool opaque) {
+    paint.firstPiece = paint.endPiece = pieces.size();
+    // The first paint covers nothing that is painted before it.
+    const bool last = k == 0;
+    auto visit = [words, last, s](int64_t y, int64_t from, int64_t to, bool opaque) {
+      if (rowDone[static_cast<size_t>(y)] != 0) return;
       uint64_t* bits = covered.data() + static_cast<size_t>(y) * words;
       ClearRuns(bits, from, to, [y](int64_t a, int64_t b) {
         pieces.push_back(Piece{static_cast<int32_t>(y), static_cast<int32_t>(a),
                                static_cast<int32_t>(b)});
       });
-      if (opaque) SetRun(bits, from, to);
+      if (!opaque || last) return;
+      SetRun(bits, from, to);
+      if (RowFull(bits, s->Width)) rowDone[static_cast<size_t>(y)] = 1;
     };
+    int64_t top = 0, bottom = 0;
+    RowsOf(*s, paint, &top, &bottom);
+    bool hidden = true;
+    for (int64_t y = top; y < bottom && hidden; ++y) hidden = rowDone[static_cast<size_t>(y)] != 0;
+    if (hidden) continue;
     if (paint.rgn.kind != Region::None) {
       RegionSpans(*s, paint.rgn,
                   [&visit](int64_t y, int64_t from, int64_t to) { visit(y, from, to, true); });
@@ -412,7 +453,8 @@ bool QueueStretch(Stretch st) {
 }  // namespace
 
 void BeginDeferredPaint(Surface& s) {
-  if (deferTarget != &s) PaintQueued();
+  if (!deferAllowed || deferTarget == &s) return;
+  PaintQueued();
   deferTarget = &s;
 }
 
@@ -420,6 +462,11 @@ void EndDeferredPaint(Surface& s) {
   if (deferTarget != &s) return;
   PaintQueued();
   deferTarget = nullptr;
+}
+
+void AllowDeferredPaint(bool allowed) {
+  if (!allowed && deferTarget != nullptr) EndDeferredPaint(*deferTarget);
+  deferAllowed = allowed;
 }
 
 bool InitPlatform(std::string* error) {
