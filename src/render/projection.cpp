@@ -1,4 +1,5 @@
 // Camera transform, perspective and the three drawing primitives.
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 
@@ -25,6 +26,26 @@ void FillPolygon(const PointI pts[4], int32_t color) {
   DeleteObject(brush);
 }
 
+// CosDeg and SinDeg of the heading, kept while the heading stays the same:
+// a frame projects some six hundred points at one heading.
+struct HeadingTrig {
+  uint32_t bits = 0;
+  bool valid = false;
+  double c = 0, s = 0;
+};
+HeadingTrig headingTrig;
+
+const HeadingTrig& TrigOfHeading() {
+  const auto bits = std::bit_cast<uint32_t>(mdlTazu.Heading);
+  if (!headingTrig.valid || headingTrig.bits != bits) {
+    headingTrig.c = CosDeg(mdlTazu.Heading);
+    headingTrig.s = SinDeg(mdlTazu.Heading);
+    headingTrig.bits = bits;
+    headingTrig.valid = true;
+  }
+  return headingTrig;
+}
+
 }  // namespace
 
 double CosDeg(float angle) { return std::cos(static_cast<double>(angle) * kPi / 180); }
@@ -41,8 +62,8 @@ ProjectedPoint ProjectPoint(int16_t height, int16_t y, int16_t z) {
   const double dh = RoundEven16(height - eye.height);
   const double dy = RoundEven16(y - eye.y);
   const double dz = RoundEven16(z - eye.z);
-  const double c = CosDeg(mdlTazu.Heading);
-  const double s = SinDeg(mdlTazu.Heading);
+  const HeadingTrig& trig = TrigOfHeading();
+  const double c = trig.c, s = trig.s;
   const double x = dy * c - dz * s;
   const double depth = dz * c + dy * s;
   return ProjectedPoint{Perspective(dh, depth, 32), Perspective(x, depth, 32), depth};
@@ -63,7 +84,8 @@ void FillQuad(const GridCorner corners[4], int32_t color) {
 }
 
 int32_t WallColor(int16_t side) {
-  const double t = side != 0 ? CosDeg(mdlTazu.Heading) : SinDeg(mdlTazu.Heading);
+  const HeadingTrig& trig = TrigOfHeading();
+  const double t = side != 0 ? trig.c : trig.s;
   // |t| <= 1 keeps v within 127..255.
   const auto v = static_cast<int32_t>(std::nearbyint(std::fabs(t) * 128 + 127));
   const int16_t floor = mdlTazu.PlayerCell.floor;
