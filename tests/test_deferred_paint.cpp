@@ -32,7 +32,7 @@ Surface Busy(int width, int height, std::mt19937& rng) {
   Surface s;
   s.Width = width;
   s.Height = height;
-  s.BackColor = rng() & 0xFFFFFF;
+  s.BackColor = rng() % 4 == 0 ? static_cast<Color>(rng()) : rng() & 0xFFFFFF;
   s.Pixels.resize(static_cast<size_t>(width) * height);
   // Now and then a high byte, which SRCAND with white must still clear.
   for (Color& c : s.Pixels) c = (rng() % 8 == 0) ? static_cast<Color>(rng()) : rng() & 0xFFFFFF;
@@ -42,9 +42,9 @@ Surface Busy(int width, int height, std::mt19937& rng) {
 // A sprite sheet of flat runs, as the chips are: black, white and a few colours.
 Surface Sheet(std::mt19937& rng) {
   Surface s = Busy(96, 48, rng);
-  const Color inks[] = {0x000000, 0xFFFFFF, 0xFFFFFFFF, 0x00FFFF, 0x808080, 0x33CC66};
+  const Color inks[] = {0x000000, 0xFFFFFF, 0xFFFFFFFF, 0x00FFFF, 0x808080, 0x33CC66, 0x7F00FF00};
   for (size_t i = 0; i < s.Pixels.size(); ++i)
-    s.Pixels[i] = (i % 7 == 0 || rng() % 3 == 0) ? inks[rng() % 6] : s.Pixels[i > 0 ? i - 1 : 0];
+    s.Pixels[i] = (i % 7 == 0 || rng() % 3 == 0) ? inks[rng() % 7] : s.Pixels[i > 0 ? i - 1 : 0];
   return s;
 }
 

@@ -217,6 +217,7 @@ struct Piece {
 struct Paint {
   Region rgn;  // a fill of this region, unless its kind is None
   Color color = 0;
+  bool whole = false;  // the fill of Clear, every pixel
   Stretch stretch;  // otherwise this stretch copy
   size_t firstPiece = 0, endPiece = 0;
 };
@@ -299,12 +300,16 @@ void FindColumnRuns(const Stretch& st) {
 }
 
 // One source row cut into runs of equal value, without those that change
-// nothing: white under SRCAND, black under SRCPAINT.
-void FindValueRuns(const Color* from, RasterOp op) {
+// nothing: black under SRCPAINT, white under SRCAND, and under SRCAND also
+// white without the high byte while every pixel has that byte clear. Clears
+// *highClear when a value written may set the high byte.
+void FindValueRuns(const Color* from, RasterOp op, bool* highClear) {
   valueRuns.clear();
+  const Color keeps = *highClear ? 0x00FFFFFF : 0xFFFFFFFF;
   for (const ColumnRun& run : columnRuns) {
     const Color v = from[run.col];
-    if ((op == SRCAND && v == 0xFFFFFFFF) || (op == SRCPAINT && v == 0)) continue;
+    if (op == SRCAND ? (v & keeps) == keeps : op == SRCPAINT && v == 0) continue;
+    if (op != SRCAND && (v >> 24) != 0) *highClear = false;
     if (!valueRuns.empty() && valueRuns.back().to == run.from && valueRuns.back().value == v)
       valueRuns.back().to = run.to;
     else
@@ -313,7 +318,7 @@ void FindValueRuns(const Color* from, RasterOp op) {
 }
 
 // The stretch copy done on the given pieces of its target only.
-void StretchPieces(const Stretch& st, const Piece* first, const Piece* end) {
+void StretchPieces(const Stretch& st, const Piece* first, const Piece* end, bool* highClear) {
   if (first == end) return;
   FindColumnRuns(st);
   int64_t lastRow = -1;
@@ -321,7 +326,8 @@ void StretchPieces(const Stretch& st, const Piece* first, const Piece* end) {
     const int64_t r = SourceRow(st, p->row);
     if (r < 0) continue;
     if (r != lastRow) {
-      FindValueRuns(st.src->Pixels.data() + static_cast<size_t>(r) * st.src->Width, st.op);
+      FindValueRuns(st.src->Pixels.data() + static_cast<size_t>(r) * st.src->Width, st.op,
+                    highClear);
       lastRow = r;
     }
     Color* row = st.dst->Pixels.data() + static_cast<size_t>(p->row) * st.dst->Width;
@@ -407,13 +413,18 @@ void PaintQueued() {
     }
     paint.endPiece = pieces.size();
   }
+  // Whether every pixel about to be painted has its high byte clear in the
+  // picture painted at once: such a pixel has had every paint since its last
+  // opaque one, so the values those wrote tell.
+  bool highClear = false;
   for (const Paint& paint : paints) {
     const Piece* first = pieces.data() + paint.firstPiece;
     const Piece* end = pieces.data() + paint.endPiece;
     if (paint.rgn.kind == Region::None) {
-      StretchPieces(paint.stretch, first, end);
+      StretchPieces(paint.stretch, first, end, &highClear);
       continue;
     }
+    highClear = (paint.whole || highClear) && (paint.color >> 24) == 0;
     for (const Piece* p = first; p != end; ++p) {
       Color* row = s->Pixels.data() + static_cast<size_t>(p->row) * s->Width;
       std::fill(row + p->from, row + p->to, paint.color);
@@ -422,11 +433,12 @@ void PaintQueued() {
   paints.clear();
 }
 
-bool QueueFill(Surface& s, const Region& rgn, Color c) {
+bool QueueFill(Surface& s, const Region& rgn, Color c, bool whole = false) {
   if (&s != deferTarget) return false;
   Paint paint;
   paint.rgn = rgn;
   paint.color = c;
+  paint.whole = whole;
   paints.push_back(paint);
   return true;
 }
@@ -480,7 +492,7 @@ bool InitPlatform(std::string* error) {
 void Clear(Surface& s) {
   const PointI all[4] = {{0, 0}, {s.Width, 0}, {s.Width, s.Height}, {0, s.Height}};
   const bool whole = s.Pixels.size() == static_cast<size_t>(s.Width) * s.Height;
-  if (!whole || !QueueFill(s, CreatePolygonRgn(all, 4, ALTERNATE), s.BackColor))
+  if (!whole || !QueueFill(s, CreatePolygonRgn(all, 4, ALTERNATE), s.BackColor, true))
     std::fill(s.Pixels.begin(), s.Pixels.end(), s.BackColor);
   s.CurrentX = 0;
   s.CurrentY = 0;
