@@ -227,24 +227,25 @@ std::vector<Paint> paints;
 std::vector<Piece> pieces;
 std::vector<uint64_t> covered;  // a bit a pixel, each row a whole number of words
 
+// The first position at or after x, before to, whose bit equals set; else to.
+int64_t NextWith(const uint64_t* bits, int64_t x, int64_t to, bool set) {
+  while (x < to) {
+    const auto word = static_cast<size_t>(x >> 6);
+    uint64_t v = set ? bits[word] : ~bits[word];
+    v &= ~uint64_t{0} << (x & 63);
+    if (v != 0) return std::min<int64_t>(static_cast<int64_t>(word) * 64 + std::countr_zero(v), to);
+    x = static_cast<int64_t>(word + 1) * 64;
+  }
+  return to;
+}
+
 // Calls emit(a, b) for each run [a, b) within [from, to) whose bits are clear.
 template <class Emit>
 void ClearRuns(const uint64_t* bits, int64_t from, int64_t to, Emit&& emit) {
-  // The first position at or after x, before to, whose bit equals set; else to.
-  auto next = [bits, to](int64_t x, bool set) {
-    while (x < to) {
-      const auto word = static_cast<size_t>(x >> 6);
-      uint64_t v = set ? bits[word] : ~bits[word];
-      v &= ~uint64_t{0} << (x & 63);
-      if (v != 0) return std::min<int64_t>(static_cast<int64_t>(word) * 64 + std::countr_zero(v), to);
-      x = static_cast<int64_t>(word + 1) * 64;
-    }
-    return to;
-  };
   for (int64_t x = from; x < to;) {
-    const int64_t a = next(x, false);
+    const int64_t a = NextWith(bits, x, to, false);
     if (a >= to) break;
-    const int64_t b = next(a, true);
+    const int64_t b = NextWith(bits, a, to, true);
     emit(a, b);
     x = b;
   }
@@ -344,7 +345,10 @@ void StretchPieces(const Stretch& st, const Piece* first, const Piece* end, bool
   }
 }
 
-std::vector<uint8_t> rowDone;  // rows whose every pixel a later paint covers
+// How much of each row later paints cover: nothing, some or all of it.
+enum RowCover : uint8_t { kRowOpen, kRowSome, kRowDone };
+std::vector<RowCover> rowCover;
+std::vector<uint64_t> doneRows;  // a bit a row, set when it is kRowDone
 
 bool RowFull(const uint64_t* bits, int width) {
   const int whole = width / 64, rest = width % 64;
@@ -379,7 +383,8 @@ void PaintQueued() {
   if (s == nullptr || paints.empty()) return;
   const auto words = static_cast<size_t>((s->Width + 63) / 64);
   covered.assign(words * static_cast<size_t>(s->Height), 0);
-  rowDone.assign(static_cast<size_t>(s->Height), 0);
+  rowCover.assign(static_cast<size_t>(s->Height), kRowOpen);
+  doneRows.assign(static_cast<size_t>((s->Height + 63) / 64), 0);
   pieces.clear();
   for (size_t k = paints.size(); k-- > 0;) {
     Paint& paint = paints[k];
@@ -387,21 +392,23 @@ void PaintQueued() {
     // The first paint covers nothing that is painted before it.
     const bool last = k == 0;
     auto visit = [words, last, s](int64_t y, int64_t from, int64_t to, bool opaque) {
-      if (rowDone[static_cast<size_t>(y)] != 0) return;
-      uint64_t* bits = covered.data() + static_cast<size_t>(y) * words;
-      ClearRuns(bits, from, to, [y](int64_t a, int64_t b) {
+      RowCover& cover = rowCover[static_cast<size_t>(y)];
+      if (cover == kRowDone) return;
+      auto emit = [y](int64_t a, int64_t b) {
         pieces.push_back(Piece{static_cast<int32_t>(y), static_cast<int32_t>(a),
                                static_cast<int32_t>(b)});
-      });
+      };
+      uint64_t* bits = covered.data() + static_cast<size_t>(y) * words;
+      if (cover == kRowOpen) emit(from, to);
+      else ClearRuns(bits, from, to, emit);
       if (!opaque || last) return;
       SetRun(bits, from, to);
-      if (RowFull(bits, s->Width)) rowDone[static_cast<size_t>(y)] = 1;
+      cover = (from == 0 && to == s->Width) || RowFull(bits, s->Width) ? kRowDone : kRowSome;
+      if (cover == kRowDone) SetRun(doneRows.data(), y, y + 1);
     };
     int64_t top = 0, bottom = 0;
     RowsOf(*s, paint, &top, &bottom);
-    bool hidden = true;
-    for (int64_t y = top; y < bottom && hidden; ++y) hidden = rowDone[static_cast<size_t>(y)] != 0;
-    if (hidden) continue;
+    if (NextWith(doneRows.data(), top, bottom, false) >= bottom) continue;  // every row covered
     if (paint.rgn.kind != Region::None) {
       RegionSpans(*s, paint.rgn,
                   [&visit](int64_t y, int64_t from, int64_t to) { visit(y, from, to, true); });
