@@ -57,30 +57,54 @@ double Perspective(double v, double depth, int16_t focal) {
   return focal * v;
 }
 
-ProjectedPoint ProjectPoint(int16_t height, int16_t y, int16_t z) {
+namespace {
+
+// The lateral offset and depth of world point (y, z) before perspective.
+void ToCamera(int16_t y, int16_t z, double* x, double* depth) {
   const WorldPoint& eye = mdlTazu.CameraPos;
-  const double dh = RoundEven16(height - eye.height);
   const double dy = RoundEven16(y - eye.y);
   const double dz = RoundEven16(z - eye.z);
   const HeadingTrig& trig = TrigOfHeading();
   const double c = trig.c, s = trig.s;
-  const double x = dy * c - dz * s;
-  const double depth = dz * c + dy * s;
+  *x = dy * c - dz * s;
+  *depth = dz * c + dy * s;
+}
+
+}  // namespace
+
+ProjectedPoint ProjectPoint(int16_t height, int16_t y, int16_t z) {
+  double x = 0, depth = 0;
+  ToCamera(y, z, &x, &depth);
+  const double dh = RoundEven16(height - mdlTazu.CameraPos.height);
   return ProjectedPoint{Perspective(dh, depth, 32), Perspective(x, depth, 32), depth};
+}
+
+void ProjectCorners(int16_t y, int16_t z, ProjectedPoint* ceiling, ProjectedPoint* floor) {
+  double x = 0, depth = 0;
+  ToCamera(y, z, &x, &depth);
+  const double lateral = Perspective(x, depth, 32);
+  const double height = mdlTazu.CameraPos.height;
+  const double up = RoundEven16(int16_t{0} - height), down = RoundEven16(int16_t{32} - height);
+  *ceiling = ProjectedPoint{Perspective(up, depth, 32), lateral, depth};
+  *floor = ProjectedPoint{Perspective(down, depth, 32), lateral, depth};
 }
 
 void FillQuad(const GridCorner corners[4], int32_t color) {
   const auto& grid = mdlTazu.GridPoints;
-  PointI pts[4];
   bool anyInView = false;
   for (int k = 0; k < 4; ++k) {
     const GridCorner& g = corners[k];
     if (!grid.Contains(g.level, g.i, g.j)) return;
     const ProjectedPoint& p = grid(g.level, g.i, g.j);
-    pts[k] = PointI{ToPixel(p.lateral), ToPixel(p.vertical)};
     if (p.lateral > -16 && p.lateral < 16 && RoundEven32(p.depth) >= 1) anyInView = true;
   }
-  if (anyInView) FillPolygon(pts, color);
+  if (!anyInView) return;
+  PointI pts[4];
+  for (int k = 0; k < 4; ++k) {
+    const ProjectedPoint& p = grid(corners[k].level, corners[k].i, corners[k].j);
+    pts[k] = PointI{ToPixel(p.lateral), ToPixel(p.vertical)};
+  }
+  FillPolygon(pts, color);
 }
 
 int32_t WallColor(int16_t side) {

@@ -110,8 +110,7 @@ void FillGridPoints(const ViewWindow& w) {
   for (int32_t r = w.row0; r < w.row0 + w.n; ++r) {
     for (int32_t c = w.col0; c < w.col0 + w.n; ++c) {
       const auto y = Saturate16(32 * c), z = Saturate16(32 * r);
-      grid(0, c - w.col0, r - w.row0) = ProjectPoint(0, y, z);
-      grid(1, c - w.col0, r - w.row0) = ProjectPoint(32, y, z);
+      ProjectCorners(y, z, &grid(0, c - w.col0, r - w.row0), &grid(1, c - w.col0, r - w.row0));
     }
   }
 }
