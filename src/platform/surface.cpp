@@ -201,11 +201,35 @@ bool SetUpStretch(Stretch& st) {
   return anyColumn;
 }
 
-// The source row that target row dy reads, or -1 when it lies outside.
-int64_t SourceRow(const Stretch& st, int64_t dy) {
-  const int64_t r = st.sy + ((dy - st.y) * st.sh) / st.h;
-  return r >= 0 && r < st.src->Height ? r : -1;
-}
+// floor(k num / den) for k = k0, k0 + 1, ... (k0 >= 0, num and den > 0),
+// stepping the quotient and remainder rather than dividing for each.
+struct RatioWalk {
+  int64_t q = 0, rem = 0, whole = 0, part = 0, den = 1;
+  RatioWalk(int64_t k0, int64_t num, int64_t d)
+      : q(k0 * num / d), rem(k0 * num % d), whole(num / d), part(num % d), den(d) {}
+  void Step() {
+    q += whole;
+    rem += part;
+    if (rem >= den) {
+      rem -= den;
+      ++q;
+    }
+  }
+};
+
+// The source rows read by target rows y0, y0 + 1, ... of a stretch.
+struct RowWalk {
+  const Stretch& st;
+  int64_t row;
+  RatioWalk ratio;
+  explicit RowWalk(const Stretch& s) : st(s), row(s.y0), ratio(s.y0 - s.y, s.sh, s.h) {}
+  // The source row of target row dy (not above the last asked), -1 outside.
+  int64_t At(int64_t dy) {
+    for (; row < dy; ++row) ratio.Step();
+    const int64_t r = st.sy + ratio.q;
+    return r >= 0 && r < st.src->Height ? r : -1;
+  }
+};
 
 // Deferred painting. Each queued paint is later done only on the pixels that
 // no later opaque paint covers: a fill or a full-width SRCCOPY row sets its
@@ -276,27 +300,17 @@ struct ValueRun {
 };
 std::vector<ValueRun> valueRuns;
 
-// The columns that read the source, stepping the column's quotient and
-// remainder rather than dividing for each.
+// The columns that read the source.
 void FindColumnRuns(const Stretch& st) {
   columnRuns.clear();
-  const int64_t start = (st.x0 - st.x) * st.sw;  // x0 >= x: no negative remainders
-  int64_t q = start / st.w, rem = start % st.w;
-  const int64_t whole = st.sw / st.w, part = st.sw % st.w;
-  for (int64_t dx = st.x0; dx < st.x1; ++dx) {
-    const int64_t c = st.sx + q;
-    if (c >= 0 && c < st.src->Width) {
-      if (!columnRuns.empty() && columnRuns.back().col == c && columnRuns.back().to == dx)
-        ++columnRuns.back().to;
-      else
-        columnRuns.push_back(ColumnRun{dx, dx + 1, static_cast<int32_t>(c)});
-    }
-    q += whole;
-    rem += part;
-    if (rem >= st.w) {
-      rem -= st.w;
-      ++q;
-    }
+  RatioWalk ratio(st.x0 - st.x, st.sw, st.w);
+  for (int64_t dx = st.x0; dx < st.x1; ++dx, ratio.Step()) {
+    const int64_t c = st.sx + ratio.q;
+    if (c < 0 || c >= st.src->Width) continue;
+    if (!columnRuns.empty() && columnRuns.back().col == c && columnRuns.back().to == dx)
+      ++columnRuns.back().to;
+    else
+      columnRuns.push_back(ColumnRun{dx, dx + 1, static_cast<int32_t>(c)});
   }
 }
 
@@ -304,31 +318,37 @@ void FindColumnRuns(const Stretch& st) {
 // nothing: black under SRCPAINT, white under SRCAND, and under SRCAND also
 // white without the high byte while every pixel has that byte clear. Clears
 // *highClear when a value written may set the high byte.
-void FindValueRuns(const Color* from, RasterOp op, bool* highClear) {
+template <RasterOp op>
+void FindValueRuns(const Color* from, bool* highClear) {
   valueRuns.clear();
   const Color keeps = *highClear ? 0x00FFFFFF : 0xFFFFFFFF;
+  bool high = false;
   for (const ColumnRun& run : columnRuns) {
     const Color v = from[run.col];
     if (op == SRCAND ? (v & keeps) == keeps : op == SRCPAINT && v == 0) continue;
-    if (op != SRCAND && (v >> 24) != 0) *highClear = false;
+    if (op != SRCAND) high = high || (v >> 24) != 0;
     if (!valueRuns.empty() && valueRuns.back().to == run.from && valueRuns.back().value == v)
       valueRuns.back().to = run.to;
     else
       valueRuns.push_back(ValueRun{run.from, run.to, v});
   }
+  if (high) *highClear = false;
 }
 
 // The stretch copy done on the given pieces of its target only.
 void StretchPieces(const Stretch& st, const Piece* first, const Piece* end, bool* highClear) {
   if (first == end) return;
   FindColumnRuns(st);
+  RowWalk rows(st);
   int64_t lastRow = -1;
   for (const Piece* p = first; p != end; ++p) {
-    const int64_t r = SourceRow(st, p->row);
+    const int64_t r = rows.At(p->row);
     if (r < 0) continue;
     if (r != lastRow) {
-      FindValueRuns(st.src->Pixels.data() + static_cast<size_t>(r) * st.src->Width, st.op,
-                    highClear);
+      const Color* from = st.src->Pixels.data() + static_cast<size_t>(r) * st.src->Width;
+      if (st.op == SRCCOPY) FindValueRuns<SRCCOPY>(from, highClear);
+      else if (st.op == SRCAND) FindValueRuns<SRCAND>(from, highClear);
+      else FindValueRuns<SRCPAINT>(from, highClear);
       lastRow = r;
     }
     Color* row = st.dst->Pixels.data() + static_cast<size_t>(p->row) * st.dst->Width;
@@ -415,8 +435,9 @@ void PaintQueued() {
     } else {
       const Stretch& st = paint.stretch;
       const bool opaque = st.op == SRCCOPY && st.allColumns;
+      RowWalk rows(st);
       for (int64_t dy = st.y0; dy < st.y1; ++dy)
-        if (SourceRow(st, dy) >= 0) visit(dy, st.x0, st.x1, opaque);
+        if (rows.At(dy) >= 0) visit(dy, st.x0, st.x1, opaque);
     }
     paint.endPiece = pieces.size();
   }
