@@ -422,8 +422,10 @@ void PaintQueued() {
       if (cover == kRowOpen) emit(from, to);
       else ClearRuns(bits, from, to, emit);
       if (!opaque || last) return;
-      SetRun(bits, from, to);
-      cover = (from == 0 && to == s->Width) || RowFull(bits, s->Width) ? kRowDone : kRowSome;
+      // A done row's bits are never read again.
+      const bool whole = from == 0 && to == s->Width;
+      if (!whole) SetRun(bits, from, to);
+      cover = whole || RowFull(bits, s->Width) ? kRowDone : kRowSome;
       if (cover == kRowDone) SetRun(doneRows.data(), y, y + 1);
     };
     int64_t top = 0, bottom = 0;

@@ -91,19 +91,19 @@ void ProjectCorners(int16_t y, int16_t z, ProjectedPoint* ceiling, ProjectedPoin
 
 void FillQuad(const GridCorner corners[4], int32_t color) {
   const auto& grid = mdlTazu.GridPoints;
+  const ProjectedPoint* corner[4];
   bool anyInView = false;
   for (int k = 0; k < 4; ++k) {
     const GridCorner& g = corners[k];
     if (!grid.Contains(g.level, g.i, g.j)) return;
     const ProjectedPoint& p = grid(g.level, g.i, g.j);
     if (p.lateral > -16 && p.lateral < 16 && RoundEven32(p.depth) >= 1) anyInView = true;
+    corner[k] = &p;
   }
   if (!anyInView) return;
   PointI pts[4];
-  for (int k = 0; k < 4; ++k) {
-    const ProjectedPoint& p = grid(corners[k].level, corners[k].i, corners[k].j);
-    pts[k] = PointI{ToPixel(p.lateral), ToPixel(p.vertical)};
-  }
+  for (int k = 0; k < 4; ++k)
+    pts[k] = PointI{ToPixel(corner[k]->lateral), ToPixel(corner[k]->vertical)};
   FillPolygon(pts, color);
 }
 
