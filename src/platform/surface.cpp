@@ -232,9 +232,10 @@ struct RowWalk {
 };
 
 // Deferred painting. Each queued paint is later done only on the pixels that
-// no later opaque paint covers: a fill or a full-width SRCCOPY row sets its
-// pixels whatever lay under them, so what went before there cannot show.
-// SRCAND and SRCPAINT keep what lies under them and cover nothing.
+// no later opaque paint covers: a fill, or a SRCCOPY row whose every column
+// reads the source, sets its pixels whatever lay under them, so what went
+// before there cannot show. SRCAND and SRCPAINT keep what lies under them
+// and cover nothing.
 struct Piece {
   int32_t row = 0, from = 0, to = 0;
 };
