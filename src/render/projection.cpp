@@ -27,7 +27,7 @@ void FillPolygon(const PointI pts[4], int32_t color) {
 }
 
 // CosDeg and SinDeg of the heading, kept while the heading stays the same:
-// a frame projects some six hundred points at one heading.
+// a frame projects hundreds of points at one heading.
 struct HeadingTrig {
   uint32_t bits = 0;
   bool valid = false;
