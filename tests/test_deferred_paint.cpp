@@ -60,7 +60,7 @@ int Coordinate(std::mt19937& rng, int size) {
 // One random paint onto target, the same whether queued or not.
 void RandomPaint(std::mt19937 rng, Surface& target, Surface& sheet) {
   const int w = target.Width, h = target.Height;
-  switch (rng() % 9) {
+  switch (rng() % 11) {
     case 0:
       Clear(target);
       break;
@@ -77,6 +77,19 @@ void RandomPaint(std::mt19937 rng, Surface& target, Surface& sheet) {
     case 4: {
       const RectI r{Coordinate(rng, w), Coordinate(rng, h), Coordinate(rng, w), Coordinate(rng, h)};
       FillRgn(GetDC(target), CreateEllipticRgnIndirect(r), CreateSolidBrush(rng() & 0xFFFFFF));
+      break;
+    }
+    case 5:
+    case 6: {
+      // A mask, then its sprite on the same rectangle, as items are drawn.
+      const int size = static_cast<int>(rng() % 300) + 1;
+      const int x = Coordinate(rng, w), y = Coordinate(rng, h);
+      const int sx = static_cast<int>(rng() % 100) - 2, sw = static_cast<int>(rng() % 30) + 1;
+      const int sh = static_cast<int>(rng() % 30) + 1;
+      const int maskY = static_cast<int>(rng() % 60) - 6;
+      const int spriteY = static_cast<int>(rng() % 60) - 6;
+      StretchBlt(GetDC(target), x, y, size, size, GetDC(sheet), sx, maskY, sw, sh, SRCAND);
+      StretchBlt(GetDC(target), x, y, size, size, GetDC(sheet), sx, spriteY, sw, sh, SRCPAINT);
       break;
     }
     default: {
@@ -108,6 +121,8 @@ TEST(DeferredPaint, RandomPaintsGiveThePixelsOfPaintingAtOnce) {
       BeginDeferredPaint(later);
       for (Surface* s : {&now, &later}) {
         for (size_t k = 0; k < seeds.size(); ++k) {
+          // Starting from Clear, every pixel's high byte is known to be clear.
+          if (k == 0 && trial % 3 == 0) Clear(*s);
           RandomPaint(std::mt19937(seeds[k]), *s, sheet);
           // A copy of the queued surface onto itself needs its pixels at once.
           if (k == seeds.size() / 2) StretchBlt(s, 3, 1, 17, 9, s, 0, 0, 9, 17, SRCCOPY);
@@ -119,6 +134,57 @@ TEST(DeferredPaint, RandomPaintsGiveThePixelsOfPaintingAtOnce) {
           << shape.width << "x" << shape.height << " trial " << trial << ", first at " << first;
       ASSERT_EQ(now.Dirty, later.Dirty);
     }
+  }
+}
+
+// A value with its high byte set, painted after Clear, must still meet the
+// white masks painted over it later.
+TEST(DeferredPaint, HighBytesStillMeetLaterWhiteMasks) {
+  // Chip 0: mask black, sprite with the high byte; chip 1: mask white, sprite black.
+  Surface sheet;
+  sheet.Width = 48;
+  sheet.Height = 48;
+  sheet.Pixels.assign(48 * 48, 0);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 48; ++x)
+      sheet.Pixels[static_cast<size_t>(y) * 48 + x] =
+          x < 24 ? (y < 24 ? 0x000000 : 0x7F00FF00) : (y < 24 ? 0x00FFFFFF : 0x000000);
+  auto pair = [&sheet](Surface& s, int chip, int at) {
+    StretchBlt(&s, at, at, 50, 50, &sheet, 24 * chip, 0, 24, 24, SRCAND);
+    StretchBlt(&s, at, at, 50, 50, &sheet, 24 * chip, 24, 24, 24, SRCPAINT);
+  };
+  using Steps = void (*)(Surface&, decltype(pair)&, Surface&);
+  const struct {
+    const char* name;
+    Steps steps;
+  } cases[] = {
+      {"pair, then a white pair", [](Surface& s, decltype(pair)& p, Surface&) {
+         p(s, 0, 10);
+         p(s, 1, 30);
+       }},
+      {"SRCPAINT, then a white SRCAND", [](Surface& s, decltype(pair)&, Surface& sh) {
+         StretchBlt(&s, 10, 10, 50, 50, &sh, 0, 24, 24, 24, SRCPAINT);
+         StretchBlt(&s, 30, 30, 50, 50, &sh, 24, 0, 24, 24, SRCAND);
+       }},
+      {"SRCCOPY, then a white pair", [](Surface& s, decltype(pair)& p, Surface& sh) {
+         StretchBlt(&s, 10, 10, 50, 50, &sh, 0, 24, 24, 24, SRCCOPY);
+         p(s, 1, 30);
+       }},
+  };
+  for (const auto& c : cases) {
+    Surface now;
+    now.Width = now.Height = 100;
+    now.Pixels.assign(100 * 100, 0x123456);
+    Surface later = now;
+    for (Surface* s : {&now, &later}) {
+      if (s == &later) BeginDeferredPaint(later);
+      Clear(*s);
+      c.steps(*s, pair, sheet);
+      if (s == &later) EndDeferredPaint(later);
+    }
+    std::string first;
+    EXPECT_EQ(Differences(now, later, &first), 0) << c.name << ", first at " << first;
+    EXPECT_EQ(now.Get(50, 50), 0x0000FF00u) << c.name;
   }
 }
 

@@ -366,6 +366,79 @@ void StretchPieces(const Stretch& st, const Piece* first, const Piece* end, bool
   }
 }
 
+// A mask by SRCAND, then a sprite by SRCPAINT onto the same rectangle from
+// rows of the same sheet, on the same pieces.
+bool MaskThenSprite(const Paint& mask, const Paint& sprite) {
+  if (sprite.rgn.kind != Region::None) return false;
+  const Stretch& a = mask.stretch;
+  const Stretch& b = sprite.stretch;
+  if (a.op != SRCAND || b.op != SRCPAINT || a.dst != b.dst || a.src != b.src || a.x != b.x ||
+      a.y != b.y || a.w != b.w || a.h != b.h || a.sx != b.sx || a.sw != b.sw || a.sh != b.sh)
+    return false;
+  const size_t n = mask.endPiece - mask.firstPiece;
+  if (sprite.endPiece - sprite.firstPiece != n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    const Piece& p = pieces[mask.firstPiece + i];
+    const Piece& q = pieces[sprite.firstPiece + i];
+    if (p.row != q.row || p.from != q.from || p.to != q.to) return false;
+  }
+  return true;
+}
+
+// Target columns [from, to) of one row that meet the same mask and sprite.
+struct MaskedRun {
+  int64_t from = 0, to = 0;
+  Color mask = 0, sprite = 0;
+};
+std::vector<MaskedRun> maskedRuns;
+
+// Both copies at once: each pixel becomes (pixel & mask) | sprite, as
+// after the one and then the other. Runs that change nothing are left out
+// as each copy alone leaves them out.
+void MaskedSpritePieces(const Stretch& st, int spriteY, const Piece* first, const Piece* end,
+                        bool* highClear) {
+  if (first == end) return;
+  FindColumnRuns(st);
+  RowWalk rows(st);
+  const int64_t shift = int64_t{spriteY} - st.sy;  // sprite row minus mask row
+  const Color keeps = *highClear ? 0x00FFFFFF : 0xFFFFFFFF;
+  bool high = false;
+  int64_t lastRow = -1;
+  for (const Piece* p = first; p != end; ++p) {
+    const int64_t r = rows.At(p->row);
+    if (r < 0) continue;
+    if (r != lastRow) {
+      const Color* m = st.src->Pixels.data() + static_cast<size_t>(r) * st.src->Width;
+      // Equal pieces mean the sprite reads a row of the sheet wherever the mask does.
+      if (r + shift < 0 || r + shift >= st.src->Height) continue;
+      const Color* sp = st.src->Pixels.data() + static_cast<size_t>(r + shift) * st.src->Width;
+      maskedRuns.clear();
+      for (const ColumnRun& run : columnRuns) {
+        const Color mv = m[run.col], sv = sp[run.col];
+        if ((mv & keeps) == keeps && sv == 0) continue;
+        high = high || (sv >> 24) != 0;
+        if (!maskedRuns.empty() && maskedRuns.back().to == run.from &&
+            maskedRuns.back().mask == mv && maskedRuns.back().sprite == sv)
+          maskedRuns.back().to = run.to;
+        else
+          maskedRuns.push_back(MaskedRun{run.from, run.to, mv, sv});
+      }
+      lastRow = r;
+    }
+    Color* row = st.dst->Pixels.data() + static_cast<size_t>(p->row) * st.dst->Width;
+    auto run = std::partition_point(maskedRuns.begin(), maskedRuns.end(),
+                                    [p](const MaskedRun& v) { return v.to <= p->from; });
+    for (; run != maskedRuns.end() && run->from < p->to; ++run) {
+      Color* a = row + std::max<int64_t>(run->from, p->from);
+      Color* b = row + std::min<int64_t>(run->to, p->to);
+      const Color mv = run->mask, sv = run->sprite;
+      if (mv == 0) std::fill(a, b, sv);
+      else for (; a != b; ++a) *a = (*a & mv) | sv;
+    }
+  }
+  if (high) *highClear = false;
+}
+
 // How much of each row later paints cover: nothing, some or all of it.
 enum RowCover : uint8_t { kRowOpen, kRowSome, kRowDone };
 std::vector<RowCover> rowCover;
@@ -448,11 +521,17 @@ void PaintQueued() {
   // picture painted at once: such a pixel has had every paint since its last
   // opaque one, so the values those wrote tell.
   bool highClear = false;
-  for (const Paint& paint : paints) {
+  for (size_t k = 0; k < paints.size(); ++k) {
+    const Paint& paint = paints[k];
     const Piece* first = pieces.data() + paint.firstPiece;
     const Piece* end = pieces.data() + paint.endPiece;
     if (paint.rgn.kind == Region::None) {
-      StretchPieces(paint.stretch, first, end, &highClear);
+      if (k + 1 < paints.size() && MaskThenSprite(paint, paints[k + 1])) {
+        MaskedSpritePieces(paint.stretch, paints[k + 1].stretch.sy, first, end, &highClear);
+        ++k;
+      } else {
+        StretchPieces(paint.stretch, first, end, &highClear);
+      }
       continue;
     }
     highClear = (paint.whole || highClear) && (paint.color >> 24) == 0;
