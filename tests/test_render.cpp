@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
+#include "maze/maze.h"
 #include "platform/platform.h"
 #include "render/internal.h"
 #include "render/render.h"
@@ -328,6 +330,39 @@ TEST_F(RenderTest, DrawOrderFacingNorthPaintsRowsFromTheSidesIn) {
       EXPECT_EQ(order.entries[k].i, i) << k;
       ++k;
     }
+}
+
+// Far to near by (d, l, g), and cells with all three equal in the order
+// they were visited, row by row: at every eye place and turn of a maze.
+TEST_F(RenderTest, DrawOrderIsSortedAndKeepsTiesInVisitingOrder) {
+  CarveMaze(14, 3, 30);
+  int ties = 0;
+  for (int16_t c = 0; c < 14; ++c)
+    for (int16_t r = 0; r < 14; ++r)
+      for (float heading : {0.0f, 90.0f, 180.0f, 270.0f})
+        for (int frame = 0; frame <= 3; ++frame) {
+          if (frame == 0) RestAt(Cell{1, c, r}, heading);
+          else TurnFrame(Cell{1, c, r}, heading, (c + r) % 2 == 0, frame);
+          const ViewWindow w = CurrentWindow();
+          FillGridPoints(w);
+          const DrawOrderList& order = BuildDrawOrder(w);
+          int inMaze = 0;
+          for (int j = 0; j < 13; ++j)
+            for (int i = 0; i < 13; ++i)
+              inMaze += InMaze(Cell{1, static_cast<int16_t>(w.col0 + i),
+                                    static_cast<int16_t>(w.row0 + j)}) != 0;
+          ASSERT_EQ(order.count, inMaze);
+          for (int k = 1; k < order.count; ++k) {
+            const DrawOrderEntry& a = order.entries[k - 1];
+            const DrawOrderEntry& b = order.entries[k];
+            const std::array<int32_t, 3> ka{a.d, a.l, a.g}, kb{b.d, b.l, b.g};
+            ASSERT_GE(ka, kb) << c << "," << r << " " << heading << " " << frame << " at " << k;
+            if (ka != kb) continue;
+            ++ties;
+            ASSERT_LT(a.j * 13 + a.i, b.j * 13 + b.i) << c << "," << r << " " << heading << k;
+          }
+        }
+  EXPECT_GT(ties, 1000);
 }
 
 TEST_F(RenderTest, AtTheStartOfAGameOnlyMazeCellsAreListed) {

@@ -78,6 +78,17 @@ enum RasterOp { SRCCOPY, SRCAND, SRCPAINT };
 void StretchBlt(DC dst, int x, int y, int w, int h, DC src, int sx, int sy, int sw, int sh,
                 RasterOp op);
 
+// Deferred painting: from BeginDeferredPaint(s) to EndDeferredPaint(s),
+// Clear, fills and stretch copies onto s are queued, and EndDeferredPaint
+// paints them in order, leaving out each one's pixels that a later fill or
+// copy overpaints. The picture is the same as painting each at once. Their
+// sources must not change meanwhile, and text is not drawn on s.
+void BeginDeferredPaint(Surface& s);
+void EndDeferredPaint(Surface& s);
+// While not allowed (tests compare the two), BeginDeferredPaint does nothing
+// and everything is painted at once.
+void AllowDeferredPaint(bool allowed);
+
 // Window caption (UTF-8).
 void SetCaption(const std::string& utf8);
 const std::string& Caption();

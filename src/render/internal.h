@@ -24,6 +24,9 @@ struct ViewWindow {
 };
 
 ViewWindow CurrentWindow();
+// ProjectPoint(0, y, z) and ProjectPoint(32, y, z), which share their depth
+// and lateral.
+void ProjectCorners(int16_t y, int16_t z, ProjectedPoint* ceiling, ProjectedPoint* floor);
 // Allocates and fills GridPoints for the window.
 void FillGridPoints(const ViewWindow& w);
 // Sorts the window's maze cells far to near by (d, l, g), each descending.

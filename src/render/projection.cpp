@@ -1,4 +1,5 @@
 // Camera transform, perspective and the three drawing primitives.
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 
@@ -25,6 +26,26 @@ void FillPolygon(const PointI pts[4], int32_t color) {
   DeleteObject(brush);
 }
 
+// CosDeg and SinDeg of the heading, kept while the heading stays the same:
+// a frame projects hundreds of points at one heading.
+struct HeadingTrig {
+  uint32_t bits = 0;
+  bool valid = false;
+  double c = 0, s = 0;
+};
+HeadingTrig headingTrig;
+
+const HeadingTrig& TrigOfHeading() {
+  const auto bits = std::bit_cast<uint32_t>(mdlTazu.Heading);
+  if (!headingTrig.valid || headingTrig.bits != bits) {
+    headingTrig.c = CosDeg(mdlTazu.Heading);
+    headingTrig.s = SinDeg(mdlTazu.Heading);
+    headingTrig.bits = bits;
+    headingTrig.valid = true;
+  }
+  return headingTrig;
+}
+
 }  // namespace
 
 double CosDeg(float angle) { return std::cos(static_cast<double>(angle) * kPi / 180); }
@@ -36,34 +57,59 @@ double Perspective(double v, double depth, int16_t focal) {
   return focal * v;
 }
 
-ProjectedPoint ProjectPoint(int16_t height, int16_t y, int16_t z) {
+namespace {
+
+// The lateral offset and depth of world point (y, z) before perspective.
+void ToCamera(int16_t y, int16_t z, double* x, double* depth) {
   const WorldPoint& eye = mdlTazu.CameraPos;
-  const double dh = RoundEven16(height - eye.height);
   const double dy = RoundEven16(y - eye.y);
   const double dz = RoundEven16(z - eye.z);
-  const double c = CosDeg(mdlTazu.Heading);
-  const double s = SinDeg(mdlTazu.Heading);
-  const double x = dy * c - dz * s;
-  const double depth = dz * c + dy * s;
+  const HeadingTrig& trig = TrigOfHeading();
+  const double c = trig.c, s = trig.s;
+  *x = dy * c - dz * s;
+  *depth = dz * c + dy * s;
+}
+
+}  // namespace
+
+ProjectedPoint ProjectPoint(int16_t height, int16_t y, int16_t z) {
+  double x = 0, depth = 0;
+  ToCamera(y, z, &x, &depth);
+  const double dh = RoundEven16(height - mdlTazu.CameraPos.height);
   return ProjectedPoint{Perspective(dh, depth, 32), Perspective(x, depth, 32), depth};
+}
+
+void ProjectCorners(int16_t y, int16_t z, ProjectedPoint* ceiling, ProjectedPoint* floor) {
+  double x = 0, depth = 0;
+  ToCamera(y, z, &x, &depth);
+  const double lateral = Perspective(x, depth, 32);
+  const double height = mdlTazu.CameraPos.height;
+  const double up = RoundEven16(int16_t{0} - height), down = RoundEven16(int16_t{32} - height);
+  *ceiling = ProjectedPoint{Perspective(up, depth, 32), lateral, depth};
+  *floor = ProjectedPoint{Perspective(down, depth, 32), lateral, depth};
 }
 
 void FillQuad(const GridCorner corners[4], int32_t color) {
   const auto& grid = mdlTazu.GridPoints;
-  PointI pts[4];
+  const ProjectedPoint* corner[4];
   bool anyInView = false;
   for (int k = 0; k < 4; ++k) {
     const GridCorner& g = corners[k];
     if (!grid.Contains(g.level, g.i, g.j)) return;
     const ProjectedPoint& p = grid(g.level, g.i, g.j);
-    pts[k] = PointI{ToPixel(p.lateral), ToPixel(p.vertical)};
     if (p.lateral > -16 && p.lateral < 16 && RoundEven32(p.depth) >= 1) anyInView = true;
+    corner[k] = &p;
   }
-  if (anyInView) FillPolygon(pts, color);
+  if (!anyInView) return;
+  PointI pts[4];
+  for (int k = 0; k < 4; ++k)
+    pts[k] = PointI{ToPixel(corner[k]->lateral), ToPixel(corner[k]->vertical)};
+  FillPolygon(pts, color);
 }
 
 int32_t WallColor(int16_t side) {
-  const double t = side != 0 ? CosDeg(mdlTazu.Heading) : SinDeg(mdlTazu.Heading);
+  const HeadingTrig& trig = TrigOfHeading();
+  const double t = side != 0 ? trig.c : trig.s;
   // |t| <= 1 keeps v within 127..255.
   const auto v = static_cast<int32_t>(std::nearbyint(std::fabs(t) * 128 + 127));
   const int16_t floor = mdlTazu.PlayerCell.floor;

@@ -1,5 +1,6 @@
 // The first-person view: backdrop, grid of corners, holes, slab band and the
 // cells painted far to near.
+#include <algorithm>
 #include <cmath>
 
 #include "maze/maze.h"
@@ -71,19 +72,11 @@ void DrawCell(const DrawOrderEntry& e, const ViewWindow& w, int16_t westSlot, in
   }
 }
 
-// True when entry a goes before entry b.
+// True when entry n goes before entry k.
 bool Before(const DrawOrderEntry& n, const DrawOrderEntry& k) {
   if (k.d != n.d) return k.d < n.d;
   if (k.l != n.l) return k.l < n.l;
   return k.g < n.g;
-}
-
-void Insert(DrawOrderList& list, const DrawOrderEntry& n) {
-  int32_t at = 0;
-  while (at < list.count && !Before(n, list.entries[at])) ++at;
-  for (int32_t k = list.count; k > at; --k) list.entries[k] = list.entries[k - 1];
-  list.entries[at] = n;
-  ++list.count;
 }
 
 }  // namespace
@@ -110,8 +103,7 @@ void FillGridPoints(const ViewWindow& w) {
   for (int32_t r = w.row0; r < w.row0 + w.n; ++r) {
     for (int32_t c = w.col0; c < w.col0 + w.n; ++c) {
       const auto y = Saturate16(32 * c), z = Saturate16(32 * r);
-      grid(0, c - w.col0, r - w.row0) = ProjectPoint(0, y, z);
-      grid(1, c - w.col0, r - w.row0) = ProjectPoint(32, y, z);
+      ProjectCorners(y, z, &grid(0, c - w.col0, r - w.row0), &grid(1, c - w.col0, r - w.row0));
     }
   }
 }
@@ -123,13 +115,17 @@ const DrawOrderList& BuildDrawOrder(const ViewWindow& w) {
   for (int32_t j = 0; j < w.n - 1; ++j) {
     for (int32_t i = 0; i < w.n - 1; ++i) {
       if (!InMazeAt(mdlTazu.PlayerCell.floor, w.col0 + i, w.row0 + j)) continue;
-      if (drawOrder.count >= static_cast<int32_t>(drawOrder.entries.size())) return drawOrder;
+      if (drawOrder.count >= static_cast<int32_t>(drawOrder.entries.size())) continue;
       const ProjectedPoint& p = grid(0, i, j);
-      DrawOrderEntry e{i, j, RoundEven32(p.depth), RoundEven32(2 * std::fabs(p.lateral)),
-                       RoundEven32(std::fabs(grid(0, i + 1, j + 1).lateral))};
-      Insert(drawOrder, e);
+      drawOrder.entries[static_cast<size_t>(drawOrder.count++)] =
+          DrawOrderEntry{i, j, RoundEven32(p.depth), RoundEven32(2 * std::fabs(p.lateral)),
+                         RoundEven32(std::fabs(grid(0, i + 1, j + 1).lateral))};
     }
   }
+  // Inserting each cell before the first entry it goes before leaves cells
+  // with equal keys in visiting order: the list of a stable sort, which moves
+  // far fewer entries.
+  std::stable_sort(drawOrder.entries.begin(), drawOrder.entries.begin() + drawOrder.count, Before);
   return drawOrder;
 }
 
@@ -140,12 +136,16 @@ int16_t ChooseWestSlot() {
 }
 
 void RenderView() {
+  // Painted far to near, most of what is drawn first is covered later: the
+  // queue paints each pixel only from its last opaque paint on.
+  BeginDeferredPaint(picMain);
   Clear(picMain);
   StretchBlt(GetDC(picMain), 0, 0, 320, 320, GetDC(frmMain), 0, 0, 80, 80, SRCCOPY);
   const ViewWindow w = CurrentWindow();
   FillGridPoints(w);
   if (mdlTazu.PlayerCell.floor == 3) {
     RenderTrapRoom();
+    EndDeferredPaint(picMain);
     return;
   }
   FillItemPoints(w);
@@ -155,5 +155,6 @@ void RenderView() {
   const int16_t westSlot = ChooseWestSlot();
   const int16_t itemSlot = ChooseItemSlot();
   for (int32_t k = 0; k < order.count; ++k) DrawCell(order.entries[k], w, westSlot, itemSlot);
+  EndDeferredPaint(picMain);
   Refresh(picMain);
 }
