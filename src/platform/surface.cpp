@@ -147,7 +147,7 @@ bool InitPlatform(std::string* error) {
 }
 
 void Clear(Surface& s) {
-  std::fill(s.Pixels.begin(), s.Pixels.end(), s.BackColor);
+  if (Drawing()) std::fill(s.Pixels.begin(), s.Pixels.end(), s.BackColor);
   s.CurrentX = 0;
   s.CurrentY = 0;
   s.Dirty = true;
@@ -182,6 +182,7 @@ Region CreateEllipticRgnIndirect(const RectI& r) {
 Brush CreateSolidBrush(Color c) { return Brush{c & 0xFFFFFF, true}; }
 
 void FillRgn(DC dc, const Region& rgn, const Brush& brush) {
+  if (!Drawing()) return CheckFill(dc, rgn, brush);
   if (dc == nullptr || !brush.valid || dc->Pixels.empty()) return;
   if (rgn.kind == Region::Polygon) FillPolygon(*dc, rgn.pts, brush.color);
   else if (rgn.kind == Region::Ellipse) FillEllipse(*dc, rgn.rect, brush.color);
@@ -213,6 +214,7 @@ void CombineRow(Color* d, const Color* s, const int32_t* map, int64_t count) {
 
 void StretchBlt(DC dst, int x, int y, int w, int h, DC src, int sx, int sy, int sw, int sh,
                 RasterOp op) {
+  if (!Drawing()) return CheckBlt(dst, src, sx, sy, sw, sh, op);
   if (dst == nullptr || src == nullptr || w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return;
   if (dst->Pixels.empty() || src->Pixels.empty()) return;
   const int64_t x0 = std::max<int64_t>(x, 0), x1 = std::min<int64_t>(int64_t{x} + w, dst->Width);
