@@ -34,7 +34,7 @@ constexpr int16_t kKeys[6] = {vbKeyEscape, vbKeySpace, vbKeyLeft, vbKeyUp, vbKey
 // maze costs about as much as this many ticks, and counts as them, so that
 // an input of many Space and Escape presses stays quick too.
 constexpr long kMaxTicks = 1000;
-constexpr long kNewMazeTicks = 100;
+constexpr long kNewMazeTicks = 200;
 
 void Fail(const std::string& why) {
   std::fprintf(stderr, "tazu_fuzz: invariant broken: %s\n", why.c_str());
