@@ -5,6 +5,7 @@
 #   tazu_fuzz_game_drawn  the same inputs with the real view and drawing
 #   tazu_fuzz_view        legal scenes drawn by the real view, bar and texts
 #   tazu_fuzz_script      tazu-script's reader on any text (no view, no files)
+#   tazu_fuzz_script_drawn  the same with the real view and drawing
 option(TAZU_FUZZ "Build the libFuzzer targets tazu_fuzz_* (needs clang)" OFF)
 if(TAZU_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
@@ -63,6 +64,10 @@ if(TAZU_FUZZ)
   target_link_libraries(tazu_fuzz_view PRIVATE tazu_fuzz_view_objs)
   tazu_fuzz_target(tazu_fuzz_script tools/fuzz_script.cpp tools/script.cpp
                    tools/fuzz_null_view.cpp tools/fuzz_null_files.cpp)
+  tazu_fuzz_target(tazu_fuzz_script_drawn tools/fuzz_script.cpp tools/script.cpp
+                   tools/fuzz_null_files.cpp)
+  target_compile_definitions(tazu_fuzz_script_drawn PRIVATE TAZU_FUZZ_DRAWN)
+  target_link_libraries(tazu_fuzz_script_drawn PRIVATE tazu_fuzz_view_objs)
   set_property(SOURCE tools/fuzz_script.cpp tools/script.cpp APPEND PROPERTY COMPILE_OPTIONS
                -fsanitize-coverage=trace-cmp)
 endif()

@@ -66,7 +66,7 @@ run() {
   local seeds="$SRC/tests/fuzz_corpus/${t%_drawn}"
   cp "$seeds"/* "$corpus"/
   local args=(-max_len=1024)
-  if [ "$t" = script ]; then
+  if [ "${t%_drawn}" = script ]; then
     cp "$SRC"/tests/scenarios/*.tazu "$corpus"/
     args=(-max_len=4096 -dict="$SRC/tests/fuzz_corpus/script.dict")
   fi

@@ -1,8 +1,9 @@
 // libFuzzer target for tazu-script's reader: any text is a script. It must
 // run (status 0, nothing on standard error) or stop cleanly: status 2 with
 // exactly one message naming the line number and the line as given, or
-// status 1 for a `shot` file that cannot be written. This build leaves the
-// view out and writes no files (fuzz_null_view.cpp, fuzz_null_files.cpp).
+// status 1 for a `shot` file that cannot be written. It writes no files
+// (fuzz_null_files.cpp); built as tazu_fuzz_script it leaves the view out and
+// draws nothing, as tazu_fuzz_script_drawn (TAZU_FUZZ_DRAWN) it draws.
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -88,7 +89,9 @@ void CheckRefusal(const std::string& err, const std::vector<std::string>& lines,
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+#ifndef TAZU_FUZZ_DRAWN
   SetDrawing(false);
+#endif
   return 0;
 }
 
