@@ -6,7 +6,8 @@
 #   game    the rules: any byte string is a game of key presses and ticks
 #   view    any byte string is a legal scene, drawn and checked pixel by pixel
 #   script  any text is a tazu-script scenario
-#   game_drawn  (only when asked for) the game target with real drawing
+#   game_drawn, script_drawn  (only when asked for) game and script with the
+#           real view and drawing
 # TAZU_FUZZ_TARGETS picks targets (default "game view script").
 # TAZU_FUZZ_WORKERS (default 1) is the number of fuzzing processes: with at
 # least one per target the targets run side by side and share them out,
