@@ -31,10 +31,12 @@ namespace {
 
 constexpr int16_t kKeys[6] = {vbKeyEscape, vbKeySpace, vbKeyLeft, vbKeyUp, vbKeyRight, vbKeyDown};
 // Keeps each input quick; a game from title to goal fits comfortably. A new
-// maze costs about as much as this many ticks, and counts as them, so that
-// an input of many Space and Escape presses stays quick too.
+// maze counts as 400 of them: generating one under the sanitizers costs as
+// much as some hundreds of ticks, and inputs that pressed Space and Escape
+// over and over spent their time there. Three games an input still reach
+// what outlives a game (the maze, the difficulty, the last second counted).
 constexpr long kMaxTicks = 1000;
-constexpr long kNewMazeTicks = 200;
+constexpr long kNewMazeTicks = 400;
 
 void Fail(const std::string& why) {
   std::fprintf(stderr, "tazu_fuzz: invariant broken: %s\n", why.c_str());
