@@ -467,6 +467,73 @@ TEST_F(PlatformDrawing, ClearAndWindowImage) {
   Clear(picMain);
 }
 
+// With drawing off nothing changes a pixel, and text still moves the pen
+// exactly as far as with drawing on.
+TEST_F(PlatformDrawing, DrawingOffKeepsEveryPixelAndMovesThePen) {
+  Clear(picMain);
+  FillQuad(picMain, {10, 10}, {300, 20}, {280, 300}, {20, 290}, 0x123456);
+  SetTextPos(picMain, 5, 5);
+  Print(picMain, "スコア：25点", false);
+  const float drawnTo = picMain.CurrentX;
+  const std::vector<Color> before = picMain.Pixels;
+  SetDrawing(false);
+  Clear(picMain);
+  FillQuad(picMain, {0, 0}, {320, 0}, {320, 320}, {0, 320}, 0xFFFFFF);
+  Region ellipse = CreateEllipticRgnIndirect(RectI{0, 0, 320, 320});
+  Brush brush = CreateSolidBrush(0x00FF00);
+  FillRgn(GetDC(picMain), ellipse, brush);
+  StretchBlt(GetDC(picMain), 0, 0, 320, 320, GetDC(frmMain), 0, 0, 80, 80, SRCCOPY);
+  SetTextPos(picMain, 5, 5);
+  Print(picMain, "スコア：25点", false);
+  const float skippedTo = picMain.CurrentX;
+  const bool same = picMain.Pixels == before;
+  SetDrawing(true);
+  EXPECT_TRUE(same);
+  EXPECT_EQ(skippedTo, drawnTo);
+  Clear(picMain);
+}
+
+// With drawing off, a call the game never makes stops the process with its
+// reason, where the real fill and copy would quietly do nothing.
+TEST_F(PlatformDrawing, DrawingOffRefusesCallsTheGameNeverMakes) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const PointI pts[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  Surface stranger = Blank(8, 8);
+  const struct {
+    void (*call)(const PointI*, Surface*);
+    const char* reason;
+  } cases[] = {
+      {[](const PointI* p, Surface*) {
+         Region r = CreatePolygonRgn(p, 4, ALTERNATE);
+         Brush b = CreateSolidBrush(0);
+         DeleteObject(b);
+         FillRgn(GetDC(picMain), r, b);
+       },
+       "a brush never created or already deleted"},
+      {[](const PointI* p, Surface*) {
+         Region r = CreatePolygonRgn(p, 3, ALTERNATE);
+         FillRgn(GetDC(picMain), r, CreateSolidBrush(0));
+       },
+       "a region never created or already deleted"},
+      {[](const PointI* p, Surface* other) {
+         FillRgn(GetDC(*other), CreatePolygonRgn(p, 4, ALTERNATE), CreateSolidBrush(0));
+       },
+       "not one of the window's surfaces"},
+      {[](const PointI*, Surface*) {
+         StretchBlt(GetDC(picMain), 0, 0, 24, 24, GetDC(picChip), 80, 0, 24, 24, SRCAND);
+       },
+       "a source rectangle outside its surface"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_DEATH(
+        {
+          SetDrawing(false);
+          c.call(pts, &stranger);
+        },
+        c.reason);
+  }
+}
+
 }  // namespace
 
 namespace {

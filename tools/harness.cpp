@@ -15,6 +15,12 @@ int16_t fakeSecond = 0;
 int clockRate = 0;
 int sinceSecond = 0;
 Totals totals;
+std::string (*extraCheck)() = nullptr;
+
+std::string Extra(std::string why) {
+  if (why.empty() && extraCheck != nullptr) why = extraCheck();
+  return why;
+}
 
 int16_t FakeClock() { return fakeSecond; }
 
@@ -89,6 +95,8 @@ void SetClockRate(int ticksPerSecond) {
 
 const Totals& Counts() { return totals; }
 
+void SetExtraCheck(std::string (*check)()) { extraCheck = check; }
+
 std::string RouteProblem() {
   if (!mdlMake.Maze.Allocated()) return "no maze";
   const Cell goal{static_cast<int16_t>(mdlMake.FloorCount - 1),
@@ -133,12 +141,16 @@ std::string CheckState(bool checkRoute) {
   if (!(h >= 0.0f && h < 360.0f)) return "Heading " + std::to_string(h) + " outside [0, 360)";
   const float steps = h / 22.5f;
   if (steps != std::floor(steps)) return "Heading " + std::to_string(h) + " not a multiple of 22.5";
-  if (t.Contents.Allocated()) {
+  // Contents change only on arrivals and marks: unchanged since the last
+  // scan, they need no new one.
+  static std::vector<int32_t> lastScanned;
+  if (t.Contents.Allocated() && t.Contents.data != lastScanned) {
     for (size_t i = 0; i < t.Contents.data.size(); ++i) {
       const int32_t code = t.Contents.data[i];
       const bool known = (code >= 0 && code <= 8) || code == 10 || code == 12 || code == 13;
       if (!known) return "Contents code " + std::to_string(code) + " at index " + std::to_string(i);
     }
+    lastScanned = t.Contents.data;
   }
   if (t.HintPapers < 0) return "HintPapers " + std::to_string(t.HintPapers);
   if (checkRoute && t.Playing != kFalse) {
@@ -174,12 +186,12 @@ std::string Down(int16_t key, int16_t shift) {
   const bool started = wasPlaying == kFalse && mdlTazu.Playing != kFalse;
   if (started) ++totals.gamesStarted;
   // A game starts with a full route from the start cell.
-  return CheckState(started);
+  return Extra(CheckState(started));
 }
 
 std::string Up() {
   KeyUp(0, 0);
-  return CheckState(false);
+  return Extra(CheckState(false));
 }
 
 std::string Tick() {
@@ -202,7 +214,7 @@ std::string Tick() {
   std::string why = CheckState(completed);
   if (why.empty()) why = CheckCounters(score, seconds, goalShown, playing);
   if (completed && why.empty() && t.Action != 0) why = "Action still set after its last frame";
-  return why;
+  return Extra(why);
 }
 
 void KeyForDigit(char digit, int16_t* key, int16_t* shift) {

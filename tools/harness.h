@@ -22,6 +22,9 @@ int16_t ClockNow();
 // (0: only AdvanceClock moves it).
 void SetClockRate(int ticksPerSecond);
 
+// An extra check run after every Down, Up and Tick below (nullptr: none).
+void SetExtraCheck(std::string (*check)());
+
 // Key events and ticks. Each returns an empty string, or a description of
 // the first broken invariant.
 std::string Down(int16_t key, int16_t shift);

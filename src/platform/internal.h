@@ -10,3 +10,9 @@ bool InitText(std::string* error);
 
 // Whether the real window is open, for the caption and message box.
 bool WindowOpen();
+
+// The drawing switch and the argument checks made while it is off
+// (draw_null.cpp).
+bool Drawing();
+void CheckFill(DC dc, const Region& rgn, const Brush& brush);
+void CheckBlt(DC dst, DC src, int sx, int sy, int sw, int sh, RasterOp op);

@@ -30,6 +30,11 @@ extern Surface frmMain, picMain, picBar, picChip;
 // with a one-line reason in *error) when no usable Japanese face is found.
 bool InitPlatform(std::string* error);
 
+// Pixels on (the default) or off. Off, the surfaces keep their pixels and
+// every drawing call only checks its arguments, aborting on one the game
+// never makes; text still measures and moves the pen.
+void SetDrawing(bool on);
+
 // Surface operations.
 void Clear(Surface& s);
 void SetTextColor(Surface& s, Color c);

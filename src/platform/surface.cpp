@@ -600,10 +600,12 @@ bool InitPlatform(std::string* error) {
 }
 
 void Clear(Surface& s) {
-  const PointI all[4] = {{0, 0}, {s.Width, 0}, {s.Width, s.Height}, {0, s.Height}};
-  const bool whole = s.Pixels.size() == static_cast<size_t>(s.Width) * s.Height;
-  if (!whole || !QueueFill(s, CreatePolygonRgn(all, 4, ALTERNATE), s.BackColor, true))
-    std::fill(s.Pixels.begin(), s.Pixels.end(), s.BackColor);
+  if (Drawing()) {
+    const PointI all[4] = {{0, 0}, {s.Width, 0}, {s.Width, s.Height}, {0, s.Height}};
+    const bool whole = s.Pixels.size() == static_cast<size_t>(s.Width) * s.Height;
+    if (!whole || !QueueFill(s, CreatePolygonRgn(all, 4, ALTERNATE), s.BackColor, true))
+      std::fill(s.Pixels.begin(), s.Pixels.end(), s.BackColor);
+  }
   s.CurrentX = 0;
   s.CurrentY = 0;
   s.Dirty = true;
@@ -638,6 +640,7 @@ Region CreateEllipticRgnIndirect(const RectI& r) {
 Brush CreateSolidBrush(Color c) { return Brush{c & 0xFFFFFF, true}; }
 
 void FillRgn(DC dc, const Region& rgn, const Brush& brush) {
+  if (!Drawing()) return CheckFill(dc, rgn, brush);
   if (dc == nullptr || !brush.valid || dc->Pixels.empty()) return;
   if (rgn.kind != Region::Polygon && rgn.kind != Region::Ellipse) return;
   if (!QueueFill(*dc, rgn, brush.color)) FillRegionNow(*dc, rgn, brush.color);
@@ -664,6 +667,7 @@ void CombineRow(Color* d, const Color* s, const int32_t* map, int64_t count) {
 
 void StretchBlt(DC dst, int x, int y, int w, int h, DC src, int sx, int sy, int sw, int sh,
                 RasterOp op) {
+  if (!Drawing()) return CheckBlt(dst, src, sx, sy, sw, sh, op);
   // A copy that reads the deferred surface needs its pixels now.
   if (src != nullptr && src == deferTarget) PaintQueued();
   Stretch st{dst, src, x, y, w, h, sx, sy, sw, sh, op};

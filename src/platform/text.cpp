@@ -221,7 +221,7 @@ void Print(Surface& s, const std::string& utf8, bool lineEnd) {
     for (size_t i = 0; i < utf8.size();) {
       const Glyph& g = GlyphFor(em, NextCodepoint(utf8, i));
       const int pen = NearestPixel(s.CurrentX + width);
-      if (onSurface && pen < s.Width) DrawGlyph(s, g, pen, baseline);
+      if (onSurface && pen < s.Width && Drawing()) DrawGlyph(s, g, pen, baseline);
       width += g.advance;
     }
     s.CurrentX += width;
