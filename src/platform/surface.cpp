@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cwchar>
 
 #include "platform/internal.h"
 
@@ -10,6 +11,18 @@ Surface frmMain, picMain, picBar, picChip;
 namespace {
 
 __extension__ typedef __int128 Int128;
+
+// Sets [a, b) to v. glibc's wmemset stores whole vector registers at a
+// time, far fewer instructions than the loop std::fill becomes; short runs
+// are not worth the call.
+void FillRun(Color* a, Color* b, Color v) {
+  static_assert(sizeof(wchar_t) == sizeof(Color));
+  if (b - a < 16) {
+    for (; a != b; ++a) *a = v;
+    return;
+  }
+  std::wmemset(reinterpret_cast<wchar_t*>(a), static_cast<wchar_t>(v), static_cast<size_t>(b - a));
+}
 
 void SetUp(Surface& s, int width, int height, Color back, int points) {
   s.Width = width;
@@ -149,7 +162,7 @@ void RegionSpans(const Surface& s, const Region& rgn, Emit&& emit) {
 void FillRegionNow(Surface& s, const Region& rgn, Color c) {
   RegionSpans(s, rgn, [&s, c](int64_t y, int64_t from, int64_t to) {
     Color* row = s.Pixels.data() + static_cast<size_t>(y) * s.Width;
-    std::fill(row + from, row + to, c);
+    FillRun(row + from, row + to, c);
   });
 }
 
@@ -359,7 +372,7 @@ void StretchPieces(const Stretch& st, const Piece* first, const Piece* end, bool
       const Color v = run->value;
       Color* a = row + std::max<int64_t>(run->from, p->from);
       Color* b = row + std::min<int64_t>(run->to, p->to);
-      if (st.op == SRCCOPY) std::fill(a, b, v);
+      if (st.op == SRCCOPY) FillRun(a, b, v);
       else if (st.op == SRCAND) for (; a != b; ++a) *a &= v;
       else for (; a != b; ++a) *a |= v;
     }
@@ -432,7 +445,7 @@ void MaskedSpritePieces(const Stretch& st, int spriteY, const Piece* first, cons
       Color* a = row + std::max<int64_t>(run->from, p->from);
       Color* b = row + std::min<int64_t>(run->to, p->to);
       const Color mv = run->mask, sv = run->sprite;
-      if (mv == 0) std::fill(a, b, sv);
+      if (mv == 0) FillRun(a, b, sv);
       else for (; a != b; ++a) *a = (*a & mv) | sv;
     }
   }
@@ -537,7 +550,7 @@ void PaintQueued() {
     highClear = (paint.whole || highClear) && (paint.color >> 24) == 0;
     for (const Piece* p = first; p != end; ++p) {
       Color* row = s->Pixels.data() + static_cast<size_t>(p->row) * s->Width;
-      std::fill(row + p->from, row + p->to, paint.color);
+      FillRun(row + p->from, row + p->to, paint.color);
     }
   }
   paints.clear();
@@ -603,7 +616,7 @@ void Clear(Surface& s) {
   const PointI all[4] = {{0, 0}, {s.Width, 0}, {s.Width, s.Height}, {0, s.Height}};
   const bool whole = s.Pixels.size() == static_cast<size_t>(s.Width) * s.Height;
   if (!whole || !QueueFill(s, CreatePolygonRgn(all, 4, ALTERNATE), s.BackColor, true))
-    std::fill(s.Pixels.begin(), s.Pixels.end(), s.BackColor);
+    FillRun(s.Pixels.data(), s.Pixels.data() + s.Pixels.size(), s.BackColor);
   s.CurrentX = 0;
   s.CurrentY = 0;
   s.Dirty = true;
