@@ -335,18 +335,34 @@ void FindColumnRuns(const Stretch& st) {
 template <RasterOp op>
 void FindValueRuns(const Color* from, bool* highClear) {
   valueRuns.clear();
+  if (columnRuns.empty()) return;
   const Color keeps = *highClear ? 0x00FFFFFF : 0xFFFFFFFF;
-  bool high = false;
-  for (const ColumnRun& run : columnRuns) {
-    const Color v = from[run.col];
-    if (op == SRCAND ? (v & keeps) == keeps : op == SRCPAINT && v == 0) continue;
-    if (op != SRCAND) high = high || (v >> 24) != 0;
-    if (!valueRuns.empty() && valueRuns.back().to == run.from && valueRuns.back().value == v)
-      valueRuns.back().to = run.to;
-    else
-      valueRuns.push_back(ValueRun{run.from, run.to, v});
+  auto changes = [keeps](Color v) {
+    return op == SRCAND ? (v & keeps) != keeps : op != SRCPAINT || v != 0;
+  };
+  Color written = 0;  // every value written, or-ed
+  // The columns that read the source are one span of target and source
+  // columns alike; a source span of one value (each row of the backdrop)
+  // makes one run, found without walking the columns.
+  const Color* a = from + columnRuns.front().col;
+  const Color* b = from + columnRuns.back().col + 1;
+  if (std::count(a, b, *a) == b - a) {
+    if (changes(*a)) {
+      valueRuns.push_back(ValueRun{columnRuns.front().from, columnRuns.back().to, *a});
+      written = *a;
+    }
+  } else {
+    for (const ColumnRun& run : columnRuns) {
+      const Color v = from[run.col];
+      if (!changes(v)) continue;
+      written |= v;
+      if (!valueRuns.empty() && valueRuns.back().to == run.from && valueRuns.back().value == v)
+        valueRuns.back().to = run.to;
+      else
+        valueRuns.push_back(ValueRun{run.from, run.to, v});
+    }
   }
-  if (high) *highClear = false;
+  if (op != SRCAND && (written >> 24) != 0) *highClear = false;
 }
 
 // The stretch copy done on the given pieces of its target only.
