@@ -102,23 +102,35 @@ void PolygonSpans(const Surface& s, const PointI* pts, Emit&& emit) {
   int count = 0;
   for (int i = 0; i < 4; ++i)
     if (edges[count].Start(pts[i], pts[(i + 1) % 4], top, bottom)) ++count;
-  for (int64_t y = top; y < bottom; ++y) {
-    int64_t xs[4];
+  for (int64_t y = top; y < bottom;) {
+    // The rows down to the next edge's start or end are crossed by the same edges.
+    EdgeWalk* crossing[4];
     int n = 0;
+    int64_t bandEnd = bottom;
     for (int e = 0; e < count; ++e) {
       EdgeWalk& w = edges[e];
-      if (y < w.firstRow || y >= w.endRow) continue;
-      int64_t x = w.boundary;
-      int k = n++;
-      for (; k > 0 && xs[k - 1] > x; --k) xs[k] = xs[k - 1];
-      xs[k] = x;
-      w.Step();
+      if (y < w.firstRow) {
+        bandEnd = std::min(bandEnd, w.firstRow);
+      } else if (y < w.endRow) {
+        crossing[n++] = &w;
+        bandEnd = std::min(bandEnd, w.endRow);
+      }
     }
-    // Even-odd: inside between the first and second crossing, the third and fourth.
-    for (int k = 0; k + 1 < n; k += 2) {
-      const int64_t from = std::clamp<int64_t>(xs[k], 0, s.Width);
-      const int64_t to = std::clamp<int64_t>(xs[k + 1], 0, s.Width);
-      if (from < to) emit(y, from, to);
+    for (; y < bandEnd; ++y) {
+      int64_t xs[4];
+      for (int i = 0; i < n; ++i) {
+        const int64_t x = crossing[i]->boundary;
+        int k = i;
+        for (; k > 0 && xs[k - 1] > x; --k) xs[k] = xs[k - 1];
+        xs[k] = x;
+        crossing[i]->Step();
+      }
+      // Even-odd: inside between the first and second crossing, the third and fourth.
+      for (int k = 0; k + 1 < n; k += 2) {
+        const int64_t from = std::clamp<int64_t>(xs[k], 0, s.Width);
+        const int64_t to = std::clamp<int64_t>(xs[k + 1], 0, s.Width);
+        if (from < to) emit(y, from, to);
+      }
     }
   }
 }
