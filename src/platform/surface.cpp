@@ -301,15 +301,17 @@ void ClearRuns(const uint64_t* bits, int64_t from, int64_t to, Emit&& emit) {
   }
 }
 
+// Sets the bits [from, to), never empty.
 void SetRun(uint64_t* bits, int64_t from, int64_t to) {
-  for (int64_t x = from; x < to;) {
-    const auto word = static_cast<size_t>(x >> 6);
-    const int64_t end = std::min<int64_t>(to, static_cast<int64_t>(word + 1) * 64);
-    const int64_t n = end - x;
-    const uint64_t ones = n == 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
-    bits[word] |= ones << (x & 63);
-    x = end;
+  const auto first = static_cast<size_t>(from >> 6), last = static_cast<size_t>((to - 1) >> 6);
+  const uint64_t head = ~uint64_t{0} << (from & 63), tail = ~uint64_t{0} >> (63 - ((to - 1) & 63));
+  if (first == last) {
+    bits[first] |= head & tail;
+    return;
   }
+  bits[first] |= head;
+  for (size_t w = first + 1; w < last; ++w) bits[w] = ~uint64_t{0};
+  bits[last] |= tail;
 }
 
 // Target columns [from, to) that read source column col.
