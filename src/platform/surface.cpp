@@ -482,17 +482,9 @@ void MaskedSpritePieces(const Stretch& st, int spriteY, const Piece* first, cons
   if (high) *highClear = false;
 }
 
-// How much of each row later paints cover: nothing, some or all of it.
-enum RowCover : uint8_t { kRowOpen, kRowSome, kRowDone };
-std::vector<RowCover> rowCover;
-std::vector<uint64_t> doneRows;  // a bit a row, set when it is kRowDone
-
-bool RowFull(const uint64_t* bits, int width) {
-  const int whole = width / 64, rest = width % 64;
-  for (int i = 0; i < whole; ++i)
-    if (bits[i] != ~uint64_t{0}) return false;
-  return rest == 0 || bits[whole] == (uint64_t{1} << rest) - 1;
-}
+// How many pixels of each row later opaque paints cover.
+std::vector<int32_t> coveredCount;
+std::vector<uint64_t> doneRows;  // a bit a row, set when all of it is covered
 
 // The rows [top, bottom) of the surface that a paint may touch.
 void RowsOf(const Surface& s, const Paint& paint, int64_t* top, int64_t* bottom) {
@@ -520,7 +512,7 @@ void PaintQueued() {
   if (s == nullptr || paints.empty()) return;
   const auto words = static_cast<size_t>((s->Width + 63) / 64);
   covered.assign(words * static_cast<size_t>(s->Height), 0);
-  rowCover.assign(static_cast<size_t>(s->Height), kRowOpen);
+  coveredCount.assign(static_cast<size_t>(s->Height), 0);
   doneRows.assign(static_cast<size_t>((s->Height + 63) / 64), 0);
   pieces.clear();
   for (size_t k = paints.size(); k-- > 0;) {
@@ -529,21 +521,27 @@ void PaintQueued() {
     // The first paint covers nothing that is painted before it.
     const bool last = k == 0;
     auto visit = [words, last, s](int64_t y, int64_t from, int64_t to, bool opaque) {
-      RowCover& cover = rowCover[static_cast<size_t>(y)];
-      if (cover == kRowDone) return;
-      auto emit = [y](int64_t a, int64_t b) {
+      int32_t& count = coveredCount[static_cast<size_t>(y)];
+      if (count == s->Width) return;
+      // What the runs hold is what the paint newly covers.
+      int64_t found = 0;
+      auto emit = [y, &found](int64_t a, int64_t b) {
         pieces.push_back(Piece{static_cast<int32_t>(y), static_cast<int32_t>(a),
                                static_cast<int32_t>(b)});
+        found += b - a;
       };
       uint64_t* bits = covered.data() + static_cast<size_t>(y) * words;
-      if (cover == kRowOpen) emit(from, to);
+      if (count == 0) emit(from, to);
       else ClearRuns(bits, from, to, emit);
       if (!opaque || last) return;
-      // A done row's bits are never read again.
-      const bool whole = from == 0 && to == s->Width;
-      if (!whole) SetRun(bits, from, to);
-      cover = whole || RowFull(bits, s->Width) ? kRowDone : kRowSome;
-      if (cover == kRowDone) SetRun(doneRows.data(), y, y + 1);
+      // A whole row's bits are never read again.
+      if (from == 0 && to == s->Width) {
+        count = s->Width;
+      } else {
+        SetRun(bits, from, to);
+        count += static_cast<int32_t>(found);
+      }
+      if (count == s->Width) SetRun(doneRows.data(), y, y + 1);
     };
     int64_t top = 0, bottom = 0;
     RowsOf(*s, paint, &top, &bottom);
