@@ -55,15 +55,16 @@ inline uint32_t Convert(Color c, Layout l) {
          l.opaque;
 }
 
-// One row at 1x into the usual X11 layout (0x00RRGGBB): red and blue swap
-// places. Rows that cannot overlap let the loop vectorise without checks,
-// and a CPU with AVX2 takes eight pixels a step.
-__attribute__((target_clones("avx2", "default"))) void SwapRedBlue(
-    const Color* __restrict from, uint32_t* __restrict to, int width, uint32_t opaque) {
-  for (int x = 0; x < width; ++x) {
-    const uint32_t c = from[x];
-    to[x] = ((c << 16 | c >> 16) & 0x00FF00FFu) | (c & 0x0000FF00u) | opaque;
-  }
+// One row at 1x into the usual X11 layout (0x00RRGGBB): 0xAABBGGRR
+// byte-swapped is 0xRRGGBBAA, one shuffle for a register of pixels. Rows
+// that cannot overlap let the loop vectorise without checks; on x86-64 it
+// is built for the CPUs that have the shuffle, eight pixels a step with AVX2.
+#if defined(__x86_64__)
+__attribute__((target_clones("avx2", "ssse3", "default")))
+#endif
+void SwapRedBlue(const Color* __restrict from, uint32_t* __restrict to, int width,
+                 uint32_t opaque) {
+  for (int x = 0; x < width; ++x) to[x] = __builtin_bswap32(from[x]) >> 8 | opaque;
 }
 
 // One row, converted and widened scale times; common scales are constants
