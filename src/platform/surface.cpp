@@ -116,6 +116,15 @@ void PolygonSpans(const Surface& s, const PointI* pts, Emit&& emit) {
         bandEnd = std::min(bandEnd, w.endRow);
       }
     }
+    // Most rows cross two edges: the span between them.
+    for (; n == 2 && y < bandEnd; ++y) {
+      const int64_t a = crossing[0]->boundary, b = crossing[1]->boundary;
+      crossing[0]->Step();
+      crossing[1]->Step();
+      const int64_t from = std::clamp<int64_t>(std::min(a, b), 0, s.Width);
+      const int64_t to = std::clamp<int64_t>(std::max(a, b), 0, s.Width);
+      if (from < to) emit(y, from, to);
+    }
     for (; y < bandEnd; ++y) {
       int64_t xs[4];
       for (int i = 0; i < n; ++i) {
