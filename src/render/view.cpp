@@ -80,10 +80,21 @@ bool Before(const DrawOrderEntry& n, const DrawOrderEntry& k) {
   return k.g < n.g;
 }
 
-// A stable sort, bottom-up merges through sortBuffer: std::stable_sort
-// would take a buffer from the heap every frame.
+// A stable sort: runs of eight by insertion, then bottom-up merges through
+// sortBuffer, where std::stable_sort would take a buffer from the heap every
+// frame.
 void StableSort(DrawOrderEntry* entries, int32_t count) {
-  for (int32_t width = 1; width < count; width *= 2) {
+  constexpr int32_t kRun = 8;
+  for (int32_t lo = 0; lo < count; lo += kRun) {
+    const int32_t hi = std::min(lo + kRun, count);
+    for (int32_t i = lo + 1; i < hi; ++i) {
+      const DrawOrderEntry e = entries[i];
+      int32_t k = i;
+      for (; k > lo && Before(e, entries[k - 1]); --k) entries[k] = entries[k - 1];
+      entries[k] = e;
+    }
+  }
+  for (int32_t width = kRun; width < count; width *= 2) {
     for (int32_t lo = 0; lo < count; lo += 2 * width) {
       const int32_t mid = std::min(lo + width, count), hi = std::min(lo + 2 * width, count);
       std::merge(entries + lo, entries + mid, entries + mid, entries + hi, sortBuffer.data() + lo,
