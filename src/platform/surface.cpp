@@ -550,7 +550,7 @@ void PaintQueued() {
         SetRun(bits, from, to);
         count += static_cast<int32_t>(found);
       }
-      if (count == s->Width) SetRun(doneRows.data(), y, y + 1);
+      if (count == s->Width) doneRows[static_cast<size_t>(y >> 6)] |= uint64_t{1} << (y & 63);
     };
     int64_t top = 0, bottom = 0;
     RowsOf(*s, paint, &top, &bottom);
