@@ -131,6 +131,30 @@ TEST(PresentShowRows, ClippedToASmallTarget) {
   EXPECT_EQ(pixels[99 * 200 + 199], Expected(s, 199, 99, 0, {}, t));
 }
 
+// The high byte of a surface pixel is not a channel: at 1x in X11's usual
+// layout, with alpha and without, it never shows, and every width works.
+TEST(PresentShowRows, HighBytesNeverShowAtOneX) {
+  for (const uint32_t opaque : {0u, 0xFF000000u}) {
+    for (const int width : {1, 7, 8, 9, 31, 320}) {
+      Surface s = Striped(width, 4);
+      for (size_t i = 0; i < s.Pixels.size(); ++i)
+        s.Pixels[i] |= static_cast<Color>(i * 0x3B) << 24;
+      PixelTarget t;
+      t.width = t.pitch = width;
+      t.height = 4;
+      t.opaque = opaque;
+      std::vector<uint32_t> pixels(static_cast<size_t>(width) * 4, 0);
+      t.pixels = pixels.data();
+      ShowRows(s, {0, 4}, 0, PictureFit{}, t);
+      int wrong = 0;
+      for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < width; ++x)
+          wrong += pixels[static_cast<size_t>(y) * width + x] != Expected(s, x, y, 0, {}, t);
+      EXPECT_EQ(wrong, 0) << width << " wide, opaque " << opaque;
+    }
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -55,6 +55,18 @@ inline uint32_t Convert(Color c, Layout l) {
          l.opaque;
 }
 
+// One row at 1x into the usual X11 layout (0x00RRGGBB): 0xAABBGGRR
+// byte-swapped is 0xRRGGBBAA, one shuffle for a register of pixels. Rows
+// that cannot overlap let the loop vectorise without checks; on x86-64 it
+// is built for the CPUs that have the shuffle, eight pixels a step with AVX2.
+#if defined(__x86_64__)
+__attribute__((target_clones("avx2", "ssse3", "default")))
+#endif
+void SwapRedBlue(const Color* __restrict from, uint32_t* __restrict to, int width,
+                 uint32_t opaque) {
+  for (int x = 0; x < width; ++x) to[x] = __builtin_bswap32(from[x]) >> 8 | opaque;
+}
+
 // One row, converted and widened scale times; common scales are constants
 // here so that the widening is vectorised too.
 template <bool kXrgb, int kScale>
@@ -91,7 +103,8 @@ void ShowRows(const Surface& s, RowSpan rows, int surfaceTop, const PictureFit& 
     const Color* from = s.Pixels.data() + static_cast<size_t>(y) * s.Width;
     uint32_t* to = t.pixels + static_cast<size_t>(fit.top + (surfaceTop + y) * scale) * t.pitch +
                    fit.left;
-    if (xrgb) WidenRow<true>(from, to, width, scale, l);
+    if (xrgb && scale == 1) SwapRedBlue(from, to, width, l.opaque);
+    else if (xrgb) WidenRow<true>(from, to, width, scale, l);
     else WidenRow<false>(from, to, width, scale, l);
     for (int r = 1; r < scale; ++r)
       std::memcpy(to + static_cast<size_t>(r) * t.pitch, to,

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cwchar>
 
 #include "platform/internal.h"
 
@@ -10,6 +11,18 @@ Surface frmMain, picMain, picBar, picChip;
 namespace {
 
 __extension__ typedef __int128 Int128;
+
+// Sets [a, b) to v. glibc's wmemset stores whole vector registers at a
+// time, far fewer instructions than the loop std::fill becomes; short runs
+// are not worth the call.
+void FillRun(Color* a, Color* b, Color v) {
+  static_assert(sizeof(wchar_t) == sizeof(Color));
+  if (b - a < 16) {
+    for (; a != b; ++a) *a = v;
+    return;
+  }
+  std::wmemset(reinterpret_cast<wchar_t*>(a), static_cast<wchar_t>(v), static_cast<size_t>(b - a));
+}
 
 void SetUp(Surface& s, int width, int height, Color back, int points) {
   s.Width = width;
@@ -89,23 +102,44 @@ void PolygonSpans(const Surface& s, const PointI* pts, Emit&& emit) {
   int count = 0;
   for (int i = 0; i < 4; ++i)
     if (edges[count].Start(pts[i], pts[(i + 1) % 4], top, bottom)) ++count;
-  for (int64_t y = top; y < bottom; ++y) {
-    int64_t xs[4];
+  for (int64_t y = top; y < bottom;) {
+    // The rows down to the next edge's start or end are crossed by the same edges.
+    EdgeWalk* crossing[4];
     int n = 0;
+    int64_t bandEnd = bottom;
     for (int e = 0; e < count; ++e) {
       EdgeWalk& w = edges[e];
-      if (y < w.firstRow || y >= w.endRow) continue;
-      int64_t x = w.boundary;
-      int k = n++;
-      for (; k > 0 && xs[k - 1] > x; --k) xs[k] = xs[k - 1];
-      xs[k] = x;
-      w.Step();
+      if (y < w.firstRow) {
+        bandEnd = std::min(bandEnd, w.firstRow);
+      } else if (y < w.endRow) {
+        crossing[n++] = &w;
+        bandEnd = std::min(bandEnd, w.endRow);
+      }
     }
-    // Even-odd: inside between the first and second crossing, the third and fourth.
-    for (int k = 0; k + 1 < n; k += 2) {
-      const int64_t from = std::clamp<int64_t>(xs[k], 0, s.Width);
-      const int64_t to = std::clamp<int64_t>(xs[k + 1], 0, s.Width);
+    // Most rows cross two edges: the span between them.
+    for (; n == 2 && y < bandEnd; ++y) {
+      const int64_t a = crossing[0]->boundary, b = crossing[1]->boundary;
+      crossing[0]->Step();
+      crossing[1]->Step();
+      const int64_t from = std::clamp<int64_t>(std::min(a, b), 0, s.Width);
+      const int64_t to = std::clamp<int64_t>(std::max(a, b), 0, s.Width);
       if (from < to) emit(y, from, to);
+    }
+    for (; y < bandEnd; ++y) {
+      int64_t xs[4];
+      for (int i = 0; i < n; ++i) {
+        const int64_t x = crossing[i]->boundary;
+        int k = i;
+        for (; k > 0 && xs[k - 1] > x; --k) xs[k] = xs[k - 1];
+        xs[k] = x;
+        crossing[i]->Step();
+      }
+      // Even-odd: inside between the first and second crossing, the third and fourth.
+      for (int k = 0; k + 1 < n; k += 2) {
+        const int64_t from = std::clamp<int64_t>(xs[k], 0, s.Width);
+        const int64_t to = std::clamp<int64_t>(xs[k + 1], 0, s.Width);
+        if (from < to) emit(y, from, to);
+      }
     }
   }
 }
@@ -149,7 +183,7 @@ void RegionSpans(const Surface& s, const Region& rgn, Emit&& emit) {
 void FillRegionNow(Surface& s, const Region& rgn, Color c) {
   RegionSpans(s, rgn, [&s, c](int64_t y, int64_t from, int64_t to) {
     Color* row = s.Pixels.data() + static_cast<size_t>(y) * s.Width;
-    std::fill(row + from, row + to, c);
+    FillRun(row + from, row + to, c);
   });
 }
 
@@ -276,15 +310,17 @@ void ClearRuns(const uint64_t* bits, int64_t from, int64_t to, Emit&& emit) {
   }
 }
 
+// Sets the bits [from, to), never empty.
 void SetRun(uint64_t* bits, int64_t from, int64_t to) {
-  for (int64_t x = from; x < to;) {
-    const auto word = static_cast<size_t>(x >> 6);
-    const int64_t end = std::min<int64_t>(to, static_cast<int64_t>(word + 1) * 64);
-    const int64_t n = end - x;
-    const uint64_t ones = n == 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
-    bits[word] |= ones << (x & 63);
-    x = end;
+  const auto first = static_cast<size_t>(from >> 6), last = static_cast<size_t>((to - 1) >> 6);
+  const uint64_t head = ~uint64_t{0} << (from & 63), tail = ~uint64_t{0} >> (63 - ((to - 1) & 63));
+  if (first == last) {
+    bits[first] |= head & tail;
+    return;
   }
+  bits[first] |= head;
+  for (size_t w = first + 1; w < last; ++w) bits[w] = ~uint64_t{0};
+  bits[last] |= tail;
 }
 
 // Target columns [from, to) that read source column col.
@@ -322,18 +358,34 @@ void FindColumnRuns(const Stretch& st) {
 template <RasterOp op>
 void FindValueRuns(const Color* from, bool* highClear) {
   valueRuns.clear();
+  if (columnRuns.empty()) return;
   const Color keeps = *highClear ? 0x00FFFFFF : 0xFFFFFFFF;
-  bool high = false;
-  for (const ColumnRun& run : columnRuns) {
-    const Color v = from[run.col];
-    if (op == SRCAND ? (v & keeps) == keeps : op == SRCPAINT && v == 0) continue;
-    if (op != SRCAND) high = high || (v >> 24) != 0;
-    if (!valueRuns.empty() && valueRuns.back().to == run.from && valueRuns.back().value == v)
-      valueRuns.back().to = run.to;
-    else
-      valueRuns.push_back(ValueRun{run.from, run.to, v});
+  auto changes = [keeps](Color v) {
+    return op == SRCAND ? (v & keeps) != keeps : op != SRCPAINT || v != 0;
+  };
+  Color written = 0;  // every value written, or-ed
+  // The columns that read the source are one span of target and source
+  // columns alike; a source span of one value (each row of the backdrop)
+  // makes one run, found without walking the columns.
+  const Color* a = from + columnRuns.front().col;
+  const Color* b = from + columnRuns.back().col + 1;
+  if (std::count(a, b, *a) == b - a) {
+    if (changes(*a)) {
+      valueRuns.push_back(ValueRun{columnRuns.front().from, columnRuns.back().to, *a});
+      written = *a;
+    }
+  } else {
+    for (const ColumnRun& run : columnRuns) {
+      const Color v = from[run.col];
+      if (!changes(v)) continue;
+      written |= v;
+      if (!valueRuns.empty() && valueRuns.back().to == run.from && valueRuns.back().value == v)
+        valueRuns.back().to = run.to;
+      else
+        valueRuns.push_back(ValueRun{run.from, run.to, v});
+    }
   }
-  if (high) *highClear = false;
+  if (op != SRCAND && (written >> 24) != 0) *highClear = false;
 }
 
 // The stretch copy done on the given pieces of its target only.
@@ -359,7 +411,7 @@ void StretchPieces(const Stretch& st, const Piece* first, const Piece* end, bool
       const Color v = run->value;
       Color* a = row + std::max<int64_t>(run->from, p->from);
       Color* b = row + std::min<int64_t>(run->to, p->to);
-      if (st.op == SRCCOPY) std::fill(a, b, v);
+      if (st.op == SRCCOPY) FillRun(a, b, v);
       else if (st.op == SRCAND) for (; a != b; ++a) *a &= v;
       else for (; a != b; ++a) *a |= v;
     }
@@ -432,24 +484,16 @@ void MaskedSpritePieces(const Stretch& st, int spriteY, const Piece* first, cons
       Color* a = row + std::max<int64_t>(run->from, p->from);
       Color* b = row + std::min<int64_t>(run->to, p->to);
       const Color mv = run->mask, sv = run->sprite;
-      if (mv == 0) std::fill(a, b, sv);
+      if (mv == 0) FillRun(a, b, sv);
       else for (; a != b; ++a) *a = (*a & mv) | sv;
     }
   }
   if (high) *highClear = false;
 }
 
-// How much of each row later paints cover: nothing, some or all of it.
-enum RowCover : uint8_t { kRowOpen, kRowSome, kRowDone };
-std::vector<RowCover> rowCover;
-std::vector<uint64_t> doneRows;  // a bit a row, set when it is kRowDone
-
-bool RowFull(const uint64_t* bits, int width) {
-  const int whole = width / 64, rest = width % 64;
-  for (int i = 0; i < whole; ++i)
-    if (bits[i] != ~uint64_t{0}) return false;
-  return rest == 0 || bits[whole] == (uint64_t{1} << rest) - 1;
-}
+// How many pixels of each row later opaque paints cover.
+std::vector<int32_t> coveredCount;
+std::vector<uint64_t> doneRows;  // a bit a row, set when all of it is covered
 
 // The rows [top, bottom) of the surface that a paint may touch.
 void RowsOf(const Surface& s, const Paint& paint, int64_t* top, int64_t* bottom) {
@@ -477,7 +521,7 @@ void PaintQueued() {
   if (s == nullptr || paints.empty()) return;
   const auto words = static_cast<size_t>((s->Width + 63) / 64);
   covered.assign(words * static_cast<size_t>(s->Height), 0);
-  rowCover.assign(static_cast<size_t>(s->Height), kRowOpen);
+  coveredCount.assign(static_cast<size_t>(s->Height), 0);
   doneRows.assign(static_cast<size_t>((s->Height + 63) / 64), 0);
   pieces.clear();
   for (size_t k = paints.size(); k-- > 0;) {
@@ -486,21 +530,27 @@ void PaintQueued() {
     // The first paint covers nothing that is painted before it.
     const bool last = k == 0;
     auto visit = [words, last, s](int64_t y, int64_t from, int64_t to, bool opaque) {
-      RowCover& cover = rowCover[static_cast<size_t>(y)];
-      if (cover == kRowDone) return;
-      auto emit = [y](int64_t a, int64_t b) {
+      int32_t& count = coveredCount[static_cast<size_t>(y)];
+      if (count == s->Width) return;
+      // What the runs hold is what the paint newly covers.
+      int64_t found = 0;
+      auto emit = [y, &found](int64_t a, int64_t b) {
         pieces.push_back(Piece{static_cast<int32_t>(y), static_cast<int32_t>(a),
                                static_cast<int32_t>(b)});
+        found += b - a;
       };
       uint64_t* bits = covered.data() + static_cast<size_t>(y) * words;
-      if (cover == kRowOpen) emit(from, to);
+      if (count == 0) emit(from, to);
       else ClearRuns(bits, from, to, emit);
       if (!opaque || last) return;
-      // A done row's bits are never read again.
-      const bool whole = from == 0 && to == s->Width;
-      if (!whole) SetRun(bits, from, to);
-      cover = whole || RowFull(bits, s->Width) ? kRowDone : kRowSome;
-      if (cover == kRowDone) SetRun(doneRows.data(), y, y + 1);
+      // A whole row's bits are never read again.
+      if (from == 0 && to == s->Width) {
+        count = s->Width;
+      } else {
+        SetRun(bits, from, to);
+        count += static_cast<int32_t>(found);
+      }
+      if (count == s->Width) doneRows[static_cast<size_t>(y >> 6)] |= uint64_t{1} << (y & 63);
     };
     int64_t top = 0, bottom = 0;
     RowsOf(*s, paint, &top, &bottom);
@@ -537,7 +587,7 @@ void PaintQueued() {
     highClear = (paint.whole || highClear) && (paint.color >> 24) == 0;
     for (const Piece* p = first; p != end; ++p) {
       Color* row = s->Pixels.data() + static_cast<size_t>(p->row) * s->Width;
-      std::fill(row + p->from, row + p->to, paint.color);
+      FillRun(row + p->from, row + p->to, paint.color);
     }
   }
   paints.clear();
@@ -604,7 +654,7 @@ void Clear(Surface& s) {
     const PointI all[4] = {{0, 0}, {s.Width, 0}, {s.Width, s.Height}, {0, s.Height}};
     const bool whole = s.Pixels.size() == static_cast<size_t>(s.Width) * s.Height;
     if (!whole || !QueueFill(s, CreatePolygonRgn(all, 4, ALTERNATE), s.BackColor, true))
-      std::fill(s.Pixels.begin(), s.Pixels.end(), s.BackColor);
+      FillRun(s.Pixels.data(), s.Pixels.data() + s.Pixels.size(), s.BackColor);
   }
   s.CurrentX = 0;
   s.CurrentY = 0;

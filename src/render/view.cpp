@@ -10,6 +10,7 @@
 namespace {
 
 DrawOrderList drawOrder;  // reused each frame, rebuilt from nothing
+std::array<DrawOrderEntry, 169> sortBuffer;  // merge space, kept between frames
 
 bool InMazeAt(int32_t f, int32_t c, int32_t r) {
   return InMaze(Cell{Saturate16(f), Saturate16(c), Saturate16(r)}) != 0;
@@ -79,6 +80,30 @@ bool Before(const DrawOrderEntry& n, const DrawOrderEntry& k) {
   return k.g < n.g;
 }
 
+// A stable sort: runs of eight by insertion, then bottom-up merges through
+// sortBuffer, where std::stable_sort would take a buffer from the heap every
+// frame.
+void StableSort(DrawOrderEntry* entries, int32_t count) {
+  constexpr int32_t kRun = 8;
+  for (int32_t lo = 0; lo < count; lo += kRun) {
+    const int32_t hi = std::min(lo + kRun, count);
+    for (int32_t i = lo + 1; i < hi; ++i) {
+      const DrawOrderEntry e = entries[i];
+      int32_t k = i;
+      for (; k > lo && Before(e, entries[k - 1]); --k) entries[k] = entries[k - 1];
+      entries[k] = e;
+    }
+  }
+  for (int32_t width = kRun; width < count; width *= 2) {
+    for (int32_t lo = 0; lo < count; lo += 2 * width) {
+      const int32_t mid = std::min(lo + width, count), hi = std::min(lo + 2 * width, count);
+      std::merge(entries + lo, entries + mid, entries + mid, entries + hi, sortBuffer.data() + lo,
+                 Before);
+    }
+    std::copy(sortBuffer.data(), sortBuffer.data() + count, entries);
+  }
+}
+
 }  // namespace
 
 int32_t ContentAt(int32_t f, int32_t c, int32_t r) {
@@ -125,7 +150,7 @@ const DrawOrderList& BuildDrawOrder(const ViewWindow& w) {
   // Inserting each cell before the first entry it goes before leaves cells
   // with equal keys in visiting order: the list of a stable sort, which moves
   // far fewer entries.
-  std::stable_sort(drawOrder.entries.begin(), drawOrder.entries.begin() + drawOrder.count, Before);
+  StableSort(drawOrder.entries.data(), drawOrder.count);
   return drawOrder;
 }
 
