@@ -382,20 +382,22 @@ int RunWindow(const GameHandlers& handlers, const std::vector<uint32_t>& iconRgb
   Present(false);
   Uint64 deadline = SDL_GetTicks64() + kTickMs;
   for (;;) {
-    bool ran = false;
+    // Events wait for the tick: a held key's auto-repeats then cost no
+    // wakeup of their own, and the handlers still see keys and ticks in the
+    // order they came.
     const Uint64 now = SDL_GetTicks64();
-    const int wait = now >= deadline ? 0 : static_cast<int>(deadline - now);
+    if (now < deadline) SDL_Delay(static_cast<Uint32>(deadline - now));
+    bool open = true, ran = false;
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, wait) && !HandleEvent(e, handlers, &ran)) break;
+    while (open && SDL_PollEvent(&e)) open = HandleEvent(e, handlers, &ran);
+    if (!open) break;
+    // Deadlines keep the rate from drifting; a tick more than a period late
+    // is dropped rather than made up in a burst.
     const Uint64 after = SDL_GetTicks64();
-    if (after >= deadline) {
-      // Deadlines keep the rate from drifting; a tick more than a period late
-      // is dropped rather than made up in a burst.
-      deadline = after - deadline >= kTickMs ? after + kTickMs : deadline + kTickMs;
-      if (handlers.Tick != nullptr) {
-        handlers.Tick();
-        ran = true;
-      }
+    deadline = after >= deadline + kTickMs ? after + kTickMs : deadline + kTickMs;
+    if (handlers.Tick != nullptr) {
+      handlers.Tick();
+      ran = true;
     }
     if (ran && AnyDirty()) Present(false);
   }
