@@ -43,6 +43,23 @@ x_tmpdir() {
   fi
 }
 
+# x_fail DIR MESSAGE: a shell test's failure: the message, the screenshots,
+# logs and recordings kept in $build/test-output/DIR, the game's output,
+# exit status 1. Tests define fail() through it.
+x_fail() {
+  local keep="$build/test-output/$1"
+  shift
+  echo "FAIL: $*" >&2
+  if [[ -n "$X_TMP" ]]; then
+    mkdir -p "$keep"
+    cp "$X_TMP"/*.png "$X_TMP"/*.log "$X_TMP"/*.tazu "$keep/" 2>/dev/null || true
+    echo "screenshots and logs: $keep/" >&2
+    [[ -s "$X_TMP/game.log" ]] && { echo "game output:" >&2; cat "$X_TMP/game.log" >&2; }
+  fi
+  exit 1
+}
+x_ok() { echo "ok: $*"; }
+
 x_have_tools() {
   local t
   for t in Xvfb xdotool xwininfo import convert openbox wmctrl "$@"; do

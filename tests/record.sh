@@ -12,16 +12,8 @@ game="$build/tazu"
 script="$build/tazu-script"
 source "$src/scripts/xsession.sh"
 
-fail() {
-  echo "FAIL: $*" >&2
-  if [[ -n "$X_TMP" ]]; then
-    mkdir -p "$build/test-output/record"
-    cp "$X_TMP"/*.png "$X_TMP"/*.log "$X_TMP"/*.tazu "$build/test-output/record/" 2>/dev/null || true
-    echo "screenshots, logs and the recording: $build/test-output/record/" >&2
-  fi
-  exit 1
-}
-ok() { echo "ok: $*"; }
+fail() { x_fail record "$@"; }
+ok() { x_ok "$@"; }
 
 [[ -x "$game" && -x "$script" ]] || fail "build/tazu and build/tazu-script are needed"
 x_have_tools || { echo "SKIP: test tools missing (run scripts/deps.sh check)"; exit 77; }

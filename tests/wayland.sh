@@ -11,17 +11,8 @@ src=$2
 game="$build/tazu"
 source "$src/scripts/xsession.sh"
 
-fail() {
-  echo "FAIL: $*" >&2
-  if [[ -n "$X_TMP" ]]; then
-    mkdir -p "$build/test-output/wayland"
-    cp "$X_TMP"/*.png "$X_TMP"/*.log "$build/test-output/wayland/" 2>/dev/null || true
-    echo "screenshots and logs: $build/test-output/wayland/" >&2
-    [[ -s "$X_TMP/game.log" ]] && { echo "game output:" >&2; cat "$X_TMP/game.log" >&2; }
-  fi
-  exit 1
-}
-ok() { echo "ok: $*"; }
+fail() { x_fail wayland "$@"; }
+ok() { x_ok "$@"; }
 
 [[ -x "$game" ]] || fail "no game binary at $game"
 [[ -x "$build/tazu-script" ]] || fail "no scenario runner at $build/tazu-script"

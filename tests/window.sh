@@ -11,17 +11,8 @@ src=$2
 game="$build/tazu"
 source "$src/scripts/xsession.sh"
 
-fail() {
-  echo "FAIL: $*" >&2
-  if [[ -n "$X_TMP" ]]; then
-    mkdir -p "$build/test-output/window"
-    cp "$X_TMP"/*.png "$X_TMP"/*.log "$build/test-output/window/" 2>/dev/null || true
-    echo "screenshots and logs: $build/test-output/window/" >&2
-    [[ -s "$X_TMP/game.log" ]] && { echo "game output:" >&2; cat "$X_TMP/game.log" >&2; }
-  fi
-  exit 1
-}
-ok() { echo "ok: $*"; }
+fail() { x_fail window "$@"; }
+ok() { x_ok "$@"; }
 
 x_launch "$game"
 ok "window $wid"

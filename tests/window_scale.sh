@@ -13,17 +13,8 @@ src=$2
 game="$build/tazu"
 source "$src/scripts/xsession.sh"
 
-fail() {
-  echo "FAIL: $*" >&2
-  if [[ -n "$X_TMP" ]]; then
-    mkdir -p "$build/test-output/window_scale"
-    cp "$X_TMP"/*.png "$X_TMP"/*.log "$build/test-output/window_scale/" 2>/dev/null || true
-    echo "screenshots and logs: $build/test-output/window_scale/" >&2
-    [[ -s "$X_TMP/game.log" ]] && { echo "game output:" >&2; cat "$X_TMP/game.log" >&2; }
-  fi
-  exit 1
-}
-ok() { echo "ok: $*"; }
+fail() { x_fail window_scale "$@"; }
+ok() { x_ok "$@"; }
 
 [[ -x "$build/tazu-script" ]] || fail "no scenario runner at $build/tazu-script"
 x_launch "$game" 1280x1024x24
