@@ -193,6 +193,15 @@ x_close() {
   wmctrl -i -c "$1"
 }
 
+# x_expect_exit_zero PID WHO: after a close request, the game must end
+# within 10 s with status 0; fails the test through its fail() otherwise.
+x_expect_exit_zero() {
+  x_wait_exit "$1" 10
+  [[ "$X_STATUS" == 0 ]] ||
+    fail "after the close request the game ended with status $X_STATUS (124: still running after 10 s)"
+  echo "ok: closed by $2, status 0"
+}
+
 # The state letter of a process (R, S, Z, ...), empty when it is gone.
 x_proc_state() {
   local st

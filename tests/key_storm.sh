@@ -71,7 +71,5 @@ x_wait_caption "$wid" '^タズウ$' 15 || fail "the second Escape did not give t
 ok "Escape: タズウ"
 
 x_close "$wid" || fail "wmctrl could not ask the window manager to close the window"
-x_wait_exit "$gpid" 10
-[[ "$X_STATUS" == 0 ]] || fail "after the close request the game ended with status $X_STATUS (124: still running after 10 s)"
-ok "closed by the window manager, status 0"
+x_expect_exit_zero "$gpid" "the window manager"
 echo "key storm test passed"

@@ -78,9 +78,7 @@ x_wait_caption "$wid" '^タズウ$' 10 || fail "Escape did not bring back the ti
 sleep 0.5
 x_shot "$wid" "$X_TMP/title.png" || fail "screenshot failed"
 x_close "$wid" || fail "wmctrl could not ask the window manager to close the window"
-x_wait_exit "$gpid" 10
-[[ "$X_STATUS" == 0 ]] || fail "the game ended with status $X_STATUS after the close request"
-ok "closed, status 0"
+x_expect_exit_zero "$gpid" "the window manager"
 
 # The file: its header, the first maze's seed, the clock, keys and ticks.
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")

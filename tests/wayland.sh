@@ -95,7 +95,5 @@ swaymsg '[app_id="tazu"] fullscreen disable, move position 0 0' >/dev/null || fa
 shows back 1000x1000
 
 swaymsg '[app_id="tazu"] kill' >/dev/null || fail "swaymsg could not ask the window to close"
-x_wait_exit "$gpid" 10
-[[ "$X_STATUS" == 0 ]] || fail "after the close request the game ended with status $X_STATUS (124: still running after 10 s)"
-ok "closed by the compositor, status 0"
+x_expect_exit_zero "$gpid" "the compositor"
 echo "wayland test passed"

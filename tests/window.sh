@@ -112,7 +112,5 @@ ok "Escape: title タズウ and the title screen again"
 
 # The window manager's close request (WM_DELETE_WINDOW) ends it, status 0.
 x_close "$wid" || fail "wmctrl could not ask the window manager to close the window"
-x_wait_exit "$gpid" 10
-[[ "$X_STATUS" == 0 ]] || fail "after the close request the game ended with status $X_STATUS (124: still running after 10 s)"
-ok "closed by the window manager, status 0"
+x_expect_exit_zero "$gpid" "the window manager"
 echo "window test passed"

@@ -123,7 +123,5 @@ x_wait_caption "$wid" '^タズウ-Easy\(10×10\)$' 10 || fail "Space did not sta
 ok "Space starts a game after the size changes"
 
 x_close "$wid" || fail "wmctrl could not ask the window manager to close the window"
-x_wait_exit "$gpid" 10
-[[ "$X_STATUS" == 0 ]] || fail "after the close request the game ended with status $X_STATUS (124: still running after 10 s)"
-ok "closed by the window manager, status 0"
+x_expect_exit_zero "$gpid" "the window manager"
 echo "window scale test passed"
