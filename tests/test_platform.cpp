@@ -87,11 +87,35 @@ TEST(PlatformWindow, CaptionRoundTripAndMessageBoxCount) {
   EXPECT_EQ(MessageBoxCount(), before + 1);
 }
 
-TEST(PlatformWindow, ZoomForDisplayHeight) {
+TEST(PlatformWindow, OpeningScaleFitsTheFramedWindowOnTheScreen) {
+  const FrameSize openbox{1, 1, 20, 5}, none{}, thick{8, 8, 48, 8};
   const struct {
-    int height, zoom;
-  } cases[] = {{768, 1}, {1080, 1}, {1999, 1}, {2000, 2}, {2160, 2}, {3000, 3}, {0, 1}, {-5, 1}};
-  for (const auto& c : cases) EXPECT_EQ(ZoomForDisplayHeight(c.height), c.zoom) << c.height;
+    int asked, width, height;
+    FrameSize frame;
+    int scale;
+  } cases[] = {
+      {0, 1920, 1080, openbox, 2},  // 800 + 25 of frame in 1080
+      {0, 2560, 1440, openbox, 3},
+      {0, 3840, 2160, openbox, 5},
+      {0, 1280, 1024, openbox, 2},
+      {0, 1024, 768, openbox, 1},
+      {0, 1366, 720, openbox, 1},
+      {0, 1920, 800, none, 2},      // exactly 2x without a frame
+      {0, 1920, 800, openbox, 1},   // the frame tips it
+      {0, 1920, 1245, openbox, 3},  // 1200 + 25 + 20 to spare
+      {0, 1920, 1224, openbox, 2},  // one pixel short of 3x
+      {0, 1000, 2000, none, 3},     // the width decides
+      {0, 0, 0, thick, 1},          // nothing known: never below 1x
+      {0, 200, 300, openbox, 1},    // a screen smaller than the picture
+      {3, 1920, 1080, openbox, 2},  // asked for more than fits
+      {1, 2560, 1440, openbox, 1},
+      {2, 2560, 1440, openbox, 2},
+      {2, 1024, 768, openbox, 1},
+      {kMaxScale, 100000, 100000, none, kMaxScale},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(OpeningScale(c.asked, c.width, c.height, c.frame), c.scale)
+        << c.asked << " on " << c.width << "x" << c.height << " with a frame " << c.frame.top;
 }
 
 }  // namespace

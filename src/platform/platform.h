@@ -136,10 +136,21 @@ struct GameHandlers {
   void (*KeyDown)(int16_t keyCode, int16_t shift) = nullptr;
   void (*KeyUp)(int16_t keyCode, int16_t shift) = nullptr;
   void (*Tick)() = nullptr;
+  // Once the window is open, before any other call: may swap the handlers
+  // for its own; false closes the window again (it says why itself).
+  bool (*Opened)(GameHandlers* handlers) = nullptr;
 };
 
-// Whole-number zoom for a usable display height: max(1, floor(h / 1000)).
-int ZoomForDisplayHeight(int usableHeight);
+// The window manager's frame around a window's client area, in pixels.
+struct FrameSize {
+  int left = 0, right = 0, top = 0, bottom = 0;
+};
+// The whole-number scale a window opens at on a usable area of that size:
+// the largest whose window, its frame included, fits; never below 1. A
+// scale asked for (above 0) is taken as far as it fits.
+int OpeningScale(int asked, int usableWidth, int usableHeight, const FrameSize& frame);
+// The largest scale the command line or a setting may ask for.
+constexpr int kMaxScale = 16;
 
 // The window shows the 320x400 picture at the largest whole-number scale
 // that fits, centred, with black around it.
@@ -183,7 +194,9 @@ struct WindowKeyResult {
 WindowKeyResult WindowKey(WindowKeys* keys, int16_t keyCode, int16_t shift, bool down,
                           bool repeat);
 
-// Opens the real window (icon from iconRgba: 32x32, 0xAABBGGRR) and runs
-// until the close button. Returns the process exit status; prints a clear
-// message and returns non-zero when no display is available.
-int RunWindow(const GameHandlers& handlers, const std::vector<uint32_t>& iconRgba);
+// Opens the real window (icon from iconRgba: 32x32, 0xAABBGGRR) at the
+// scale asked for (0: the largest that fits the screen; one line on stderr
+// when the one asked for does not fit) and runs until the close button.
+// Returns the process exit status; prints a clear message and returns
+// non-zero when no display is available.
+int RunWindow(const GameHandlers& handlers, const std::vector<uint32_t>& iconRgba, int scale);

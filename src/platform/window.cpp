@@ -36,11 +36,6 @@ void ShowMessageBox(const std::string& utf8) {
 
 int MessageBoxCount() { return messageBoxCount; }
 
-int ZoomForDisplayHeight(int usableHeight) {
-  const int z = usableHeight / 1000;
-  return z < 1 ? 1 : z;
-}
-
 namespace {
 
 // Windows virtual-key codes, which the game's key handling expects.
@@ -103,7 +98,6 @@ int16_t ShiftState(Uint16 mod) {
 }
 
 constexpr Uint64 kTickMs = 40;
-int zoom = 1;
 
 // What the window shows: the surface SDL gave us, where the picture lies in
 // it, and the bar as last shown, to send only its changed rows.
@@ -261,7 +255,54 @@ int CannotOpenDisplay() {
   return 1;
 }
 
-bool OpenWindow(const std::vector<uint32_t>& iconRgba, bool forcedDriver) {
+// Until the window manager has framed the window its frame is a guess, on
+// the large side so that the window never outgrows the screen.
+constexpr FrameSize kFrameGuess{8, 8, 48, 8};
+
+// The window at the scale asked for (0: the largest that fits), centred
+// on the display it opens on. Only where the guessed frame changes the
+// scale is the real frame waited for, and the window grown to match.
+SDL_Window* CreateFittingWindow(int asked) {
+  SDL_Rect usable{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
+  int scale = OpeningScale(asked, usable.w, usable.h, kFrameGuess);
+  const bool frameMatters = scale != OpeningScale(asked, usable.w, usable.h, FrameSize{});
+  SDL_Window* w = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   kPictureWidth * scale, kPictureHeight * scale,
+                                   SDL_WINDOW_RESIZABLE);
+  if (w == nullptr) return nullptr;
+  if (frameMatters) {
+    // The frame's size comes with the window manager's events, soon after
+    // the window shows; without it by then the guess stands.
+    FrameSize frame = kFrameGuess;
+    for (int i = 0; i < 25; ++i) {
+      SDL_PumpEvents();
+      int top = 0, left = 0, bottom = 0, right = 0;
+      if (SDL_GetWindowBordersSize(w, &top, &left, &bottom, &right) == 0 &&
+          top + left + bottom + right > 0) {
+        frame = FrameSize{left, right, top, bottom};
+        break;
+      }
+      SDL_Delay(10);
+    }
+    const int fitting = OpeningScale(asked, usable.w, usable.h, frame);
+    if (fitting != scale) {
+      scale = fitting;
+      const int width = kPictureWidth * scale, height = kPictureHeight * scale;
+      SDL_SetWindowSize(w, width, height);
+      // Centred frame and all, so that the title bar stays on the screen.
+      SDL_SetWindowPosition(
+          w, usable.x + (usable.w - width - frame.left - frame.right) / 2 + frame.left,
+          usable.y + (usable.h - height - frame.top - frame.bottom) / 2 + frame.top);
+    }
+  }
+  if (asked > scale)
+    std::fprintf(stderr, "tazu: scale %d does not fit the screen (%d×%d usable); opening at %d×\n",
+                 asked, usable.w, usable.h, scale);
+  return w;
+}
+
+bool OpenWindow(const std::vector<uint32_t>& iconRgba, bool forcedDriver, int scale) {
   // Left to itself SDL falls back to an invisible offscreen window when the
   // display cannot be reached; only a real display will do, unless a driver
   // was asked for by name.
@@ -281,11 +322,7 @@ bool OpenWindow(const std::vector<uint32_t>& iconRgba, bool forcedDriver) {
   // image is the cheap way. Wayland has no such image, so keep its default.
   if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_Rect usable{0, 0, 0, 0};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable.h = 0;
-  zoom = ZoomForDisplayHeight(usable.h);
-  window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                            320 * zoom, 400 * zoom, SDL_WINDOW_RESIZABLE);
+  window = CreateFittingWindow(scale);
   if (window == nullptr) {
     SDL_Quit();
     return false;
@@ -373,12 +410,17 @@ bool HandleEvent(const SDL_Event& e, const GameHandlers& handlers, bool* ran) {
 
 }  // namespace
 
-int RunWindow(const GameHandlers& handlers, const std::vector<uint32_t>& iconRgba) {
+int RunWindow(const GameHandlers& opening, const std::vector<uint32_t>& iconRgba, int scale) {
   const bool forcedDriver = std::getenv("SDL_VIDEODRIVER") != nullptr;
   if (!forcedDriver && std::getenv("DISPLAY") == nullptr &&
       std::getenv("WAYLAND_DISPLAY") == nullptr)
     return NoDisplay();
-  if (!OpenWindow(iconRgba, forcedDriver)) return CannotOpenDisplay();
+  if (!OpenWindow(iconRgba, forcedDriver, scale)) return CannotOpenDisplay();
+  GameHandlers handlers = opening;
+  if (handlers.Opened != nullptr && !handlers.Opened(&handlers)) {
+    CloseWindow();
+    return 1;
+  }
   Present(false);
   Uint64 deadline = SDL_GetTicks64() + kTickMs;
   for (;;) {

@@ -7,6 +7,10 @@
 #include <cstring>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/platform.h"
 #include "shell/shell.h"
 
@@ -84,6 +88,28 @@ void RecordedTick() {
 }
 
 }  // namespace
+
+bool CanWriteRecording(const std::string& path, std::string* error) {
+  struct stat st;
+  bool writable = false;
+  if (stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) {
+      errno = EISDIR;
+    } else {
+      // Opened without O_CREAT or O_TRUNC, the file stays as it is.
+      const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+      writable = fd >= 0;
+      if (writable) close(fd);
+    }
+  } else if (errno == ENOENT) {
+    // A new file: its folder must let us make one.
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    writable = access(folder.c_str(), W_OK | X_OK) == 0;
+  }
+  if (!writable) *error = "cannot write the recording " + path + ": " + std::strerror(errno);
+  return writable;
+}
 
 bool StartRecording(const std::string& path, const std::string& version, GameHandlers* handlers,
                     std::string* error) {

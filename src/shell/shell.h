@@ -26,6 +26,9 @@ void DrawTitle();
 // Returns false with a reason when the platform cannot start.
 bool OpenGame(std::string* error);
 
+// --record, before anything opens: whether the file could be written,
+// found out without creating it or touching one that is there.
+bool CanWriteRecording(const std::string& path, std::string* error);
 // --record: wraps the handlers so the session is written to path, line by
 // line, as a tazu-script that replays it. Returns false with a one-line
 // reason when the file cannot be written; nothing is wrapped then.
