@@ -130,16 +130,18 @@ x_wait_window() {
   return 1
 }
 
-# x_launch GAME [WxHxD]: a virtual X server (of that screen size) with a
-# window manager, and the game in it; sets gpid and wid. Skips (exit 77)
+# x_launch GAME [WxHxD [ARG...]]: a virtual X server (of that screen size)
+# with a window manager, and the game in it, given those arguments; sets
+# gpid and wid. Skips (exit 77)
 # when no X server can be had and calls the test's own fail otherwise.
 x_launch() {
-  local game=$1
+  local game=$1 screen=${2:-}
+  shift $(($# < 2 ? $# : 2))
   [[ -x "$game" ]] || fail "no game binary at $game"
   x_have_tools || { echo "SKIP: test tools missing (run scripts/deps.sh check)"; exit 77; }
-  x_start "${2:-}" || { echo "SKIP: no X server could be started"; exit 77; }
+  x_start "$screen" || { echo "SKIP: no X server could be started"; exit 77; }
   x_start_wm || fail "the window manager did not start"
-  "$game" >"$X_TMP/game.log" 2>&1 &
+  "$game" "$@" >"$X_TMP/game.log" 2>&1 &
   gpid=$!
   X_PIDS+=("$gpid")
   wid=$(x_wait_window "$gpid") || fail "no window from the game (pid $gpid) within 20 s"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real game under Wayland (sway on its headless backend, 1280x1024,
-# no X server), where SDL keeps its own window surface: at 1x the title
-# screen is the scenario runner's frame pixel for pixel; resized to
+# no X server), where SDL keeps its own window surface: it opens at 2x,
+# the largest scale that fits, and shows the scenario runner's frame
+# scaled, pixel for pixel; resized to
 # 1000x1000 and fullscreen it is that frame at 2x, centred on black; the
 # compositor's close request ends the game with status 0.
 # Usage: wayland.sh BUILD_DIR SOURCE_DIR   (exit 77: no compositor to be had)
@@ -86,7 +87,7 @@ shows() {
   ok "$name: the runner's frame at ${scale}x, centred in $wh"
 }
 
-shows one 320x400
+shows opened 640x800
 swaymsg '[app_id="tazu"] resize set 1000 1000, move position 0 0' >/dev/null || fail "swaymsg could not resize the window"
 shows resized 1000x1000
 swaymsg '[app_id="tazu"] fullscreen enable' >/dev/null || fail "swaymsg could not make the window fullscreen"

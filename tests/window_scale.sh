@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The real window at other sizes, on a 1280x1024 virtual screen: at 1x the
-# title screen is the scenario runner's frame pixel for pixel; resized to
-# 1000x1000, fullscreen by F11, by Alt+Enter and by the window manager it
+# The real window at other sizes, on a 1280x1024 virtual screen: opened at
+# 1x (--scale 1) the title screen is the scenario runner's frame pixel for
+# pixel; resized to 1000x1000, fullscreen by F11, by Alt+Enter and by the window manager it
 # shows that frame at 2x, centred on black; it never gets smaller than
 # 320x400; covered and uncovered it is whole again; F11 again gives the
 # window back, from the window manager's fullscreen too; the keys still
@@ -17,7 +17,7 @@ fail() { x_fail window_scale "$@"; }
 ok() { x_ok "$@"; }
 
 [[ -x "$build/tazu-script" ]] || fail "no scenario runner at $build/tazu-script"
-x_launch "$game" 1280x1024x24
+x_launch "$game" 1280x1024x24 --scale 1
 ok "window $wid"
 x_wait_caption "$wid" '^タズウ$' 10 || fail "title is not タズウ"
 
