@@ -234,24 +234,47 @@ std::string SelfPath() {
   return std::string(path, static_cast<size_t>(n));
 }
 
+// A display variable that names something, or nullptr: an empty one names
+// no display.
+const char* DisplayNamed(const char* variable) {
+  const char* name = std::getenv(variable);
+  return name != nullptr && name[0] != '\0' ? name : nullptr;
+}
+
+// A Wayland display's name is a socket in XDG_RUNTIME_DIR unless it is a
+// path; without that folder the library would only complain and fail.
+bool WaylandReachable() {
+  const char* wayland = DisplayNamed("WAYLAND_DISPLAY");
+  return wayland != nullptr && (wayland[0] == '/' || DisplayNamed("XDG_RUNTIME_DIR") != nullptr);
+}
+
 int NoDisplay() {
+  const char* x11 = std::getenv("DISPLAY");
   std::fprintf(stderr,
-               "tazu: no display found; start it from a desktop session, or under a virtual X "
+               "tazu: no display found%s; start it from a desktop session, or under a virtual X "
                "server with: xvfb-run %s\n",
-               SelfPath().c_str());
+               x11 != nullptr ? " (DISPLAY is empty)" : "", SelfPath().c_str());
   return 1;
 }
 
-// A display is named but cannot be opened: name it, it is likely mistyped
-// or its server is gone.
+// A display is named but cannot be opened: name it and the variable that
+// named it, it is likely mistyped or its server is gone.
 int CannotOpenDisplay() {
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  const std::string name = x11 != nullptr ? x11 : (wayland != nullptr ? wayland : "");
-  std::fprintf(stderr,
-               "tazu: cannot open display %s; check that its server is running and that "
-               "DISPLAY names it, or use a virtual X server: xvfb-run %s\n",
-               name.c_str(), SelfPath().c_str());
+  const char* x11 = DisplayNamed("DISPLAY");
+  const char* wayland = DisplayNamed("WAYLAND_DISPLAY");
+  std::string what;
+  if (x11 != nullptr && wayland != nullptr)
+    what = std::string("display ") + x11 + " nor Wayland display " + wayland +
+           "; check that their servers are running and that DISPLAY and WAYLAND_DISPLAY name them";
+  else if (x11 != nullptr)
+    what = std::string("display ") + x11 +
+           "; check that its server is running and that DISPLAY names it";
+  else
+    what = std::string("Wayland display ") + (wayland != nullptr ? wayland : "") +
+           (WaylandReachable() ? "" : " (XDG_RUNTIME_DIR is not set)") +
+           "; check that its compositor is running and that WAYLAND_DISPLAY names it";
+  std::fprintf(stderr, "tazu: cannot open %s, or use a virtual X server: xvfb-run %s\n",
+               what.c_str(), SelfPath().c_str());
   return 1;
 }
 
@@ -307,9 +330,9 @@ bool OpenWindow(const std::vector<uint32_t>& iconRgba, bool forcedDriver, int sc
   // display cannot be reached; only a real display will do, unless a driver
   // was asked for by name.
   if (!forcedDriver) {
-    std::string drivers = std::getenv("DISPLAY") != nullptr ? "x11" : "";
-    if (std::getenv("WAYLAND_DISPLAY") != nullptr)
-      drivers += drivers.empty() ? "wayland" : ",wayland";
+    std::string drivers = DisplayNamed("DISPLAY") != nullptr ? "x11" : "";
+    if (WaylandReachable()) drivers += drivers.empty() ? "wayland" : ",wayland";
+    if (drivers.empty()) return false;
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -412,8 +435,8 @@ bool HandleEvent(const SDL_Event& e, const GameHandlers& handlers, bool* ran) {
 
 int RunWindow(const GameHandlers& opening, const std::vector<uint32_t>& iconRgba, int scale) {
   const bool forcedDriver = std::getenv("SDL_VIDEODRIVER") != nullptr;
-  if (!forcedDriver && std::getenv("DISPLAY") == nullptr &&
-      std::getenv("WAYLAND_DISPLAY") == nullptr)
+  if (!forcedDriver && DisplayNamed("DISPLAY") == nullptr &&
+      DisplayNamed("WAYLAND_DISPLAY") == nullptr)
     return NoDisplay();
   if (!OpenWindow(iconRgba, forcedDriver, scale)) return CannotOpenDisplay();
   GameHandlers handlers = opening;
