@@ -3,7 +3,8 @@
 # driven with xdotool and checked through its title and screenshots:
 # the title screen, Space starts an Easy game, a held Up walks, Escape goes
 # back to the title, and the window manager's close request ends the game
-# with status 0.
+# with status 0. The title is readable from WM_NAME too, as tools that know
+# no _NET_WM_NAME read it.
 # Usage: window.sh BUILD_DIR SOURCE_DIR   (exit 77: no X server to be had)
 set -uo pipefail
 build=$1
@@ -17,9 +18,20 @@ ok() { x_ok "$@"; }
 x_launch "$game"
 ok "window $wid"
 
+# wm_name_is TEXT: WM_NAME holds TEXT in an encoding it names (not the
+# UTF-8 bytes labelled as Latin-1 STRING).
+wm_name_is() {
+  local got
+  got=$(LC_ALL=C.UTF-8 xprop -id "$wid" WM_NAME)
+  [[ "$got" == "WM_NAME(COMPOUND_TEXT) = \"$1\"" || "$got" == "WM_NAME(UTF8_STRING) = \"$1\"" ]] ||
+    fail "WM_NAME is not \"$1\": $got"
+  ok "WM_NAME: ${got#WM_NAME}"
+}
+
 # Title and size.
 x_wait_caption "$wid" '^タズウ$' 10 || fail "title is not タズウ"
 ok "title タズウ"
+wm_name_is タズウ
 geom=$(xwininfo -id "$wid")
 w=$(sed -n 's/^ *Width: *//p' <<<"$geom")
 h=$(sed -n 's/^ *Height: *//p' <<<"$geom")
@@ -60,6 +72,7 @@ ok "title screen: white title, grey bar, Easy blue, Normal and Hard white"
 xdotool key space
 x_wait_caption "$wid" '^タズウ-Easy\(10×10\)$' 10 || fail "Space did not start an Easy game"
 ok "caption タズウ-Easy(10×10)"
+wm_name_is 'タズウ-Easy(10×10)'
 sleep 0.4
 take play0
 n=$(x_count "$X_TMP/play0.png" 0 368 64 32 0 0 255)

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/internal.h"
+#include "platform/x11_title.h"
 
 namespace {
 
@@ -23,7 +24,9 @@ bool WindowOpen() { return window != nullptr; }
 
 void SetCaption(const std::string& utf8) {
   caption = utf8;
-  if (window != nullptr) SDL_SetWindowTitle(window, caption.c_str());
+  if (window == nullptr) return;
+  SDL_SetWindowTitle(window, caption.c_str());
+  LabelX11Title(window, caption.c_str());
 }
 
 const std::string& Caption() { return caption; }
@@ -350,6 +353,7 @@ bool OpenWindow(const std::vector<uint32_t>& iconRgba, bool forcedDriver, int sc
     SDL_Quit();
     return false;
   }
+  LabelX11Title(window, caption.c_str());
   SDL_SetWindowMinimumSize(window, kPictureWidth, kPictureHeight);
   SetIcon(iconRgba);
   // Keys only: no input method between the keyboard and the game.
