@@ -1,9 +1,10 @@
 #!/bin/bash
 # The install tree and the Debian package: desktop entry and metainfo
-# validate, the icon is a 32x32 PNG with alpha, the package holds the right
-# files and dependencies, lintian finds no error or warning in it, and the
-# unpacked game loads its libraries, tells its version and refuses to start
-# without a display.
+# validate (the metainfo strictly), the icons are PNGs with alpha at their
+# sizes, the package holds the right files and dependencies, lintian finds
+# no error or warning in it, making it leaves cmake --install's list of
+# files alone, and the unpacked game loads its libraries, tells its version
+# and refuses to start without a display; the unpacked tazu-script replays.
 set -u
 BUILD=$(cd "$1" && pwd)
 SRC=$(cd "$2" && pwd)
@@ -19,31 +20,39 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 # The source files themselves.
 desktop-file-validate "$SRC/packaging/tazu.desktop" || fail "desktop entry does not validate"
-appstreamcli validate --no-net "$SRC"/packaging/*.metainfo.xml || fail "metainfo does not validate"
+appstreamcli validate --no-net --strict --pedantic "$SRC"/packaging/*.metainfo.xml || fail "metainfo does not validate"
 
 # cmake --install into a scratch prefix.
-cmake --build "$BUILD" --target tazu tazu-icon tazu-docs >/dev/null || fail "build"
+cmake --build "$BUILD" --target tazu tazu-script tazu-icon tazu-docs >/dev/null || fail "build"
 cmake --install "$BUILD" --prefix "$TMP/prefix" >/dev/null || fail "cmake --install"
-files="games/tazu share/applications/tazu.desktop share/icons/hicolor/32x32/apps/tazu.png
+sizes="16 24 32 48 64 128 256"
+files="games/tazu games/tazu-script share/applications/tazu.desktop
   share/metainfo/io.github.tazu.Tazu.metainfo.xml share/man/man6/tazu.6.gz
-  share/doc/tazu/copyright share/doc/tazu/changelog.gz"
+  share/man/man1/tazu-script.1.gz share/doc/tazu/copyright share/doc/tazu/changelog.gz"
+for n in $sizes; do files+=" share/icons/hicolor/${n}x$n/apps/tazu.png"; done
 for f in $files; do
   [ -e "$TMP/prefix/$f" ] || fail "cmake --install left out $f"
 done
 [ -x "$TMP/prefix/games/tazu" ] || fail "games/tazu is not executable"
 
-# The icon: PNG signature, IHDR 32x32, 8-bit RGBA (colour type 6).
-png="$TMP/prefix/share/icons/hicolor/32x32/apps/tazu.png"
-sig=$(od -An -tx1 -N8 "$png" | tr -d ' \n')
-[ "$sig" = 89504e470d0a1a0a ] || fail "icon is not a PNG"
-ihdr=$(od -An -tx1 -j16 -N10 "$png" | tr -d ' \n')
-[ "$ihdr" = 00000020000000200806 ] || fail "icon is not 32x32 8-bit RGBA (IHDR $ihdr)"
+# The icons: PNG signature, IHDR SIZExSIZE, 8-bit RGBA (colour type 6).
+for n in $sizes; do
+  png="$TMP/prefix/share/icons/hicolor/${n}x$n/apps/tazu.png"
+  sig=$(od -An -tx1 -N8 "$png" | tr -d ' \n')
+  [ "$sig" = 89504e470d0a1a0a ] || fail "the ${n}x$n icon is not a PNG"
+  ihdr=$(od -An -tx1 -j16 -N10 "$png" | tr -d ' \n')
+  [ "$ihdr" = "$(printf '%08x%08x0806' "$n" "$n")" ] || fail "the ${n}x$n icon is not ${n}x$n 8-bit RGBA (IHDR $ihdr)"
+done
+cp "$BUILD/install_manifest.txt" "$TMP/manifest"
 
 # The Debian package.
 (cd "$TMP" && cpack -G DEB --config "$BUILD/CPackConfig.cmake" -B "$TMP/deb" >"$TMP/cpack.log" 2>&1) ||
   { cat "$TMP/cpack.log"; fail "cpack -G DEB"; }
 deb=$(ls "$TMP"/deb/*.deb 2>/dev/null | head -n1)
 [ -n "$deb" ] || fail "cpack made no .deb"
+# Uninstalling by cmake --install's list must never reach the package's files.
+cmp -s "$BUILD/install_manifest.txt" "$TMP/manifest" ||
+  fail "making the package changed build/install_manifest.txt: $(head -n3 "$BUILD/install_manifest.txt")"
 echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
 dpkg-deb -f "$deb" Package Version Architecture Depends Installed-Size
 [ "$(dpkg-deb -f "$deb" Package)" = tazu ] || fail "package name"
@@ -71,9 +80,9 @@ awk '{print "  " $1, $NF}' "$TMP/contents" | grep -v '/$'
 for f in $files; do
   grep -q " \./usr/$f\$" "$TMP/contents" || fail "package lacks /usr/$f"
 done
-# Nothing but the game: no tools, tests or headers.
+# Nothing but the game and its replayer: no other tools, tests or headers.
 extra=$(awk '{print $NF}' "$TMP/contents" | grep -v '/$' |
-  grep -Ev '^\./usr/(games/tazu|share/(applications|icons|metainfo|man/man6|doc/tazu)/)')
+  grep -Ev '^\./usr/(games/tazu(-script)?$|share/(applications|icons|metainfo|man/man[16]|doc/tazu)/)')
 [ -z "$extra" ] || fail "package holds unexpected files: $extra"
 
 # Lintian, everything it says shown; any error or warning fails.
@@ -86,7 +95,7 @@ echo "lintian: no error or warning"
 # Unpack into a scratch root and check what it installed.
 dpkg -x "$deb" "$TMP/root" || fail "dpkg -x"
 desktop-file-validate "$TMP/root/usr/share/applications/tazu.desktop" || fail "installed desktop entry"
-appstreamcli validate --no-net "$TMP/root/usr/share/metainfo/io.github.tazu.Tazu.metainfo.xml" ||
+appstreamcli validate --no-net --strict "$TMP/root/usr/share/metainfo/io.github.tazu.Tazu.metainfo.xml" ||
   fail "installed metainfo"
 grep -qx 'Exec=tazu' "$TMP/root/usr/share/applications/tazu.desktop" || fail "Exec"
 grep -qx 'Icon=tazu' "$TMP/root/usr/share/applications/tazu.desktop" || fail "Icon"
@@ -117,4 +126,11 @@ echo "no display: exit $rc, says: $(cat "$TMP/err" "$TMP/out")"
 [ "$rc" -lt 124 ] || fail "crashed or hung (exit $rc)"
 grep -q 'error while loading shared libraries' "$TMP/err" && fail "library loading"
 [ "$(cat "$TMP/err" "$TMP/out" | wc -l)" -eq 1 ] || fail "expected a one-line message"
+# The recording's header names tazu-script: the package's own replays.
+[ "$("$TMP/root/usr/games/tazu-script" --version)" = "tazu-script $version" ] || fail "tazu-script --version"
+printf 'tick 25\nstate\n' | "$TMP/root/usr/games/tazu-script" >"$TMP/state" 2>&1 ||
+  { cat "$TMP/state"; fail "the packaged tazu-script did not run a script"; }
+grep -qx 'Caption=タズウ' "$TMP/state" || fail "the packaged tazu-script printed no state"
+zcat "$TMP/root/usr/share/man/man1/tazu-script.1.gz" | grep -q "^\.TH TAZU\\\\-SCRIPT 1 .* \"tazu $version\"" ||
+  fail "the tazu-script man page is not the section 1 page of version $version"
 echo "package ok"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "assets/assets.h"
+#include "icon_sizes.h"
 #include "platform/platform.h"
 #include "render_scenes.h"
 
@@ -125,6 +126,31 @@ TEST(Assets, IconIsAFigureOnATransparentBackground) {
   // Hair at the top, shoes on the bottom rows.
   EXPECT_EQ(icon[2 * 32 + 14], 0xFF00FFFFu);
   EXPECT_EQ(icon[31 * 32 + 5], 0xFF008000u);
+}
+
+// The installed icons: no colour the icon lacks (no blur); at whole
+// multiples every icon pixel an exact square; the small ones keep the
+// blue eye, the red mouth and the outline round the hair.
+TEST(Assets, IconSizesStayCrisp) {
+  const std::vector<uint32_t> icon = IconPixels();
+  const std::set<uint32_t> colours(icon.begin(), icon.end());
+  for (int size : kIconSizes) {
+    const std::vector<uint32_t> at = IconAtSize(icon, size);
+    ASSERT_EQ(at.size(), static_cast<size_t>(size) * size) << size;
+    std::set<uint32_t> used(at.begin(), at.end());
+    for (uint32_t p : used) EXPECT_TRUE(colours.count(p)) << size << ": " << std::hex << p;
+    if (size % 32 == 0) {
+      const int k = size / 32;
+      for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+          ASSERT_EQ(at[static_cast<size_t>(y) * size + x], icon[static_cast<size_t>(y / k) * 32 + x / k])
+              << size << " at " << x << "," << y;
+    } else {
+      for (uint32_t c : {0xFFFF0000u, 0xFF0000FFu, 0xFF008080u, 0xFF00FFFFu, 0u})
+        EXPECT_TRUE(used.count(c)) << size << " lost " << std::hex << c;
+    }
+  }
+  EXPECT_TRUE(IconAtSize(std::vector<uint32_t>(10), 16).empty());
 }
 
 TEST(Assets, LoadAssetsPlacesTheBackdropAndTheSheet) {

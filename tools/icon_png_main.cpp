@@ -1,21 +1,28 @@
-// tazu-icon-png FILE: writes the built-in 32x32 icon as a PNG with alpha,
-// for the desktop entry.
+// tazu-icon-png FILE [SIZE]: writes the built-in 32x32 icon as a PNG with
+// alpha, for the desktop entry; at SIZE x SIZE when given (16 to 256).
 #include <cstdio>
+#include <string>
 
 #include "assets/assets.h"
+#include "icon_sizes.h"
 #include "platform/platform.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: tazu-icon-png FILE.png\n");
+  int size = 32;
+  if (argc == 3) {
+    const std::string s = argv[2];
+    size = s.size() <= 3 && s.find_first_not_of("0123456789") == std::string::npos ? std::stoi(s) : 0;
+  }
+  if (argc < 2 || argc > 3 || size < 16 || size > 256) {
+    std::fprintf(stderr, "usage: tazu-icon-png FILE.png [SIZE, 16 to 256]\n");
     return 2;
   }
-  const std::vector<uint32_t> pixels = IconPixels();
-  if (pixels.size() != 32 * 32) {
-    std::fprintf(stderr, "tazu-icon-png: the icon has %zu pixels, not 32x32\n", pixels.size());
+  const std::vector<uint32_t> pixels = IconAtSize(IconPixels(), size);
+  if (pixels.empty()) {
+    std::fprintf(stderr, "tazu-icon-png: the built-in icon is not 32x32\n");
     return 1;
   }
-  if (!WritePngRgba(argv[1], pixels, 32, 32)) {
+  if (!WritePngRgba(argv[1], pixels, size, size)) {
     std::fprintf(stderr, "tazu-icon-png: cannot write %s\n", argv[1]);
     return 1;
   }

@@ -1,11 +1,26 @@
 // tazu-script [FILE]: runs a scenario from FILE, or from standard input.
 #include <fstream>
 #include <iostream>
+#include <string_view>
 
 #include "script.h"
 
 int main(int argc, char** argv) {
-  if (argc > 2) {
+  const std::string_view arg = argc == 2 ? argv[1] : "";
+  if (arg == "--help") {
+    std::cout << "usage: tazu-script [FILE]\n"
+                 "       tazu-script --help | --version\n"
+                 "\n"
+                 "Runs tazu without a window from a scenario in FILE (or standard input):\n"
+                 "keys, ticks and state settings, one a line; a recording made by\n"
+                 "'tazu --record FILE' replays the game it recorded. See man 1 tazu-script.\n";
+    return 0;
+  }
+  if (arg == "--version") {
+    std::cout << "tazu-script " << TAZU_VERSION << "\n";
+    return 0;
+  }
+  if (argc > 2 || (arg.size() > 1 && arg[0] == '-')) {
     std::cerr << "usage: tazu-script [FILE]\n";
     return 2;
   }
