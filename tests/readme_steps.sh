@@ -4,7 +4,8 @@
 # there is no display; `cmake --install` right after it puts the game,
 # desktop entry, icon, metainfo, man page, copyright and changelog into a
 # scratch prefix; the packaging step compiles nothing more and makes the
-# .deb.
+# .deb, with tazu-script; the uninstall line, as the README writes it,
+# then removes what the install put in the prefix, and only that.
 # Usage: readme_steps.sh BUILD_DIR SOURCE_DIR   (exit 77: no git checkout,
 # or the play set of packages is not installed)
 set -uo pipefail
@@ -42,14 +43,15 @@ ok "./play built build/tazu and build/tazu-script and said there is no display"
 # cmake --install into a scratch prefix, right after ./play.
 cmake --install build --prefix "$TMP/prefix" >"$TMP/install.log" 2>&1 ||
   { cat "$TMP/install.log"; fail "cmake --install after ./play"; }
-for f in games/tazu share/applications/tazu.desktop share/icons/hicolor/32x32/apps/tazu.png \
+for f in games/tazu games/tazu-script share/applications/tazu.desktop \
+         share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64,128x128,256x256}/apps/tazu.png \
          share/metainfo/io.github.tazu.Tazu.metainfo.xml share/man/man6/tazu.6.gz \
-         share/doc/tazu/copyright share/doc/tazu/changelog.gz; do
+         share/man/man1/tazu-script.1.gz share/doc/tazu/copyright share/doc/tazu/changelog.gz; do
   [[ -s "$TMP/prefix/$f" ]] || fail "cmake --install left out $f"
 done
 [[ -x "$TMP/prefix/games/tazu" ]] || fail "games/tazu is not executable"
 zcat "$TMP/prefix/share/man/man6/tazu.6.gz" | grep -q '^\.TH TAZU 6 ' || fail "tazu.6.gz is not a section 6 page"
-ok "cmake --install: the game, desktop entry, icon, metainfo, man page, copyright and changelog"
+ok "cmake --install: the game, tazu-script, desktop entry, icons, metainfo, man pages, copyright and changelog"
 
 # The package, as the README makes it: nothing left to compile.
 cmake --build build --target package -j"$jobs" >"$TMP/package.log" 2>&1 ||
@@ -59,5 +61,19 @@ if grep -E 'Building (C|CXX) object' "$TMP/package.log"; then
 fi
 deb=$(ls build/tazu_*.deb 2>/dev/null | head -n1)
 [[ -n "$deb" ]] || { cat "$TMP/package.log"; fail "no build/tazu_*.deb"; }
-ok "packaging after ./play compiled nothing and made $(basename "$deb")"
+dpkg-deb -c "$deb" | grep -q ' \./usr/games/tazu-script$' || fail "the package lacks /usr/games/tazu-script"
+ok "packaging after ./play compiled nothing and made $(basename "$deb"), with tazu-script"
+
+# The uninstall line, as written (its sudo left out: the prefix is ours).
+line=$(grep -F 'install_manifest.txt' README.md | grep -E '^(sudo )?xargs ' | head -n1 | sed 's/ *#.*//; s/^sudo //')
+[[ -n "$line" ]] || fail "the README has no uninstall line"
+# A list that names anything outside the prefix is never run.
+[[ -s build/install_manifest.txt ]] || fail "no build/install_manifest.txt"
+if grep -v "^$TMP/prefix/" build/install_manifest.txt; then
+  fail "build/install_manifest.txt names files outside the scratch prefix (above); the uninstall line would remove them"
+fi
+bash -c "$line" >"$TMP/uninstall.log" 2>&1 || { cat "$TMP/uninstall.log"; fail "the uninstall line: $line"; }
+left=$(find "$TMP/prefix" -type f)
+[[ -z "$left" ]] || fail "the uninstall line left: $left"
+ok "the uninstall line removed the $(grep -c '' "$TMP/uninstall.log") files of the install, and nothing else"
 echo "README steps test passed"
