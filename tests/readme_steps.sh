@@ -61,7 +61,8 @@ if grep -E 'Building (C|CXX) object' "$TMP/package.log"; then
 fi
 deb=$(ls build/tazu_*.deb 2>/dev/null | head -n1)
 [[ -n "$deb" ]] || { cat "$TMP/package.log"; fail "no build/tazu_*.deb"; }
-dpkg-deb -c "$deb" | grep -q ' \./usr/games/tazu-script$' || fail "the package lacks /usr/games/tazu-script"
+dpkg-deb -c "$deb" >"$TMP/contents" || fail "dpkg-deb -c $deb"
+grep -q ' \./usr/games/tazu-script$' "$TMP/contents" || fail "the package lacks /usr/games/tazu-script"
 ok "packaging after ./play compiled nothing and made $(basename "$deb"), with tazu-script"
 
 # The uninstall line, as written (its sudo left out: the prefix is ours).
