@@ -51,7 +51,7 @@ if(TAZU_FUZZ)
                            ${TAZU_FUZZ_FLAGS})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_libraries(${name} PRIVATE tazu_fuzz_rules_objs PkgConfig::SDL2 PkgConfig::FREETYPE
-                          PkgConfig::FONTCONFIG)
+                          PkgConfig::FONTCONFIG PkgConfig::X11)
   endfunction()
   # The harness's invariant checks scan every cell after every tick; they
   # guide nothing, and their traced comparisons cost more than the game.
