@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/input.h"
+
 using Color = uint32_t;  // 0x00BBGGRR
 
 // A drawing surface with a persistent image. Pixels are row-major, one
@@ -131,11 +133,15 @@ bool ReadPng(const std::string& path, std::vector<Color>* pixels, int* width, in
 bool WritePngRgba(const std::string& path, const std::vector<uint32_t>& pixels, int width,
                   int height);
 
-// The game's entry points, which both backends call on one thread.
+// The game's entry points, which both backends call on one thread. With
+// Press set the window hands it every key (but its own) and every pad
+// control, and leaves KeyDown and KeyUp to it; without, keys go straight to
+// KeyDown and KeyUp and no pad is looked for.
 struct GameHandlers {
   void (*KeyDown)(int16_t keyCode, int16_t shift) = nullptr;
   void (*KeyUp)(int16_t keyCode, int16_t shift) = nullptr;
   void (*Tick)() = nullptr;
+  void (*Press)(const InputEvent& e) = nullptr;
 };
 
 // Whole-number zoom for a usable display height: max(1, floor(h / 1000)).

@@ -312,6 +312,7 @@ void CloseWindow() {
   SDL_Delay(20);
   SDL_DestroyWindow(window);
   window = nullptr;
+  StopPads();
   SDL_Quit();
 }
 
@@ -342,6 +343,16 @@ bool IsWindowKey(const SDL_KeyboardEvent& k) {
   return r.swallowed;
 }
 
+InputEvent KeyInput(const SDL_KeyboardEvent& k) {
+  InputEvent e;
+  e.input = {InputKind::Key, k.keysym.sym};
+  e.down = k.type == SDL_KEYDOWN;
+  e.repeat = k.repeat != 0;
+  e.keyCode = VirtualKey(k.keysym.sym);
+  e.shift = ShiftState(k.keysym.mod);
+  return e;
+}
+
 // Runs the game's handler for one event; false when the window closes.
 bool HandleEvent(const SDL_Event& e, const GameHandlers& handlers, bool* ran) {
   switch (e.type) {
@@ -355,19 +366,26 @@ bool HandleEvent(const SDL_Event& e, const GameHandlers& handlers, bool* ran) {
       return true;
     case SDL_KEYDOWN:
       if (IsWindowKey(e.key)) return true;
-      if (handlers.KeyDown != nullptr) {
+      if (handlers.Press != nullptr) {
+        handlers.Press(KeyInput(e.key));
+        *ran = true;
+      } else if (handlers.KeyDown != nullptr) {
         handlers.KeyDown(VirtualKey(e.key.keysym.sym), ShiftState(e.key.keysym.mod));
         *ran = true;
       }
       return true;
     case SDL_KEYUP:
       if (IsWindowKey(e.key)) return true;
-      if (handlers.KeyUp != nullptr) {
+      if (handlers.Press != nullptr) {
+        handlers.Press(KeyInput(e.key));
+        *ran = true;
+      } else if (handlers.KeyUp != nullptr) {
         handlers.KeyUp(VirtualKey(e.key.keysym.sym), ShiftState(e.key.keysym.mod));
         *ran = true;
       }
       return true;
     default:
+      if (handlers.Press != nullptr && HandlePadEvent(e, handlers.Press)) *ran = true;
       return true;
   }
 }
@@ -380,6 +398,7 @@ int RunWindow(const GameHandlers& handlers, const std::vector<uint32_t>& iconRgb
       std::getenv("WAYLAND_DISPLAY") == nullptr)
     return NoDisplay();
   if (!OpenWindow(iconRgba, forcedDriver)) return CannotOpenDisplay();
+  if (handlers.Press != nullptr) StartPads();
   Present(false);
   Uint64 deadline = SDL_GetTicks64() + kTickMs;
   for (;;) {
