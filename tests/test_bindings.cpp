@@ -212,8 +212,9 @@ TEST(Bindings, BadLinesOneMessageEachAndTheDefaultsStay) {
     EXPECT_EQ(m, c.messages) << c.text;
     // The keys of the bad lines keep their defaults.
     for (int k : {kBoundDown, kBoundRight, kBoundSpace, kBoundEscape}) {
-      if (c.text.find(kBoundKeyNames[k]) != std::string::npos)
+      if (c.text.find(kBoundKeyNames[k]) != std::string::npos) {
         EXPECT_EQ(b.inputs[k], defaults.inputs[k]) << c.text;
+      }
     }
   }
 }
