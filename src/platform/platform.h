@@ -122,6 +122,10 @@ int16_t ClockSecond();
 void SetClockSource(int16_t (*source)());  // nullptr restores the wall clock
 // The wall clock itself, whatever the source.
 int16_t WallClockSecond();
+// Stand-ins for the wall clock's second and the seeds taken from the clock,
+// for a tool that plays one session in the real window twice alike;
+// nullptr restores the real ones.
+void SetWallClock(int16_t (*second)(), uint32_t (*seed)());
 
 // The 320x400 window image: picMain above picBar.
 std::vector<Color> WindowImage();

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# A game pad and rebound keys in the real window (Xvfb with openbox): one
+# session (start a game, turn, walk, climb with Shift held, read a hint,
+# drop a mark, give up) played tick for tick by tazu-window-drive three
+# times: on the keyboard, on a virtual pad plugged in mid-session, and with
+# W A S D bound in a settings file. All three leave the same state, the
+# same pictures and the same --record file, byte for byte.
+# Usage: pad.sh BUILD_DIR SOURCE_DIR   (exit 77: no X server to be had)
+set -uo pipefail
+build=$1
+src=$2
+drive="$build/tazu-window-drive"
+source "$src/scripts/xsession.sh"
+
+fail() { x_fail pad "$@"; }
+ok() { x_ok "$@"; }
+
+[[ -x "$drive" ]] || fail "no $drive (a TAZU_DEV build)"
+x_have_tools || { echo "SKIP: test tools missing (run scripts/deps.sh check)"; exit 77; }
+x_start || { echo "SKIP: no X server could be started"; exit 77; }
+x_start_wm || fail "the window manager did not start"
+
+# session NAME UP RIGHT SHIFT SPACE ESCAPE: the session as a
+# tazu-window-drive script, each game key pressed as the line given, with
+# @ for down or up ("key @ Up", "pad @ 1 dpup").
+session() {
+  local name=$1 up=$2 right=$3 shift_=$4 space=$5 escape=$6
+  cat <<END
+10 ${space//@/down}
+11 ${space//@/up}
+20 ${right//@/down}
+22 ${right//@/up}
+30 ${up//@/down}
+50 ${up//@/up}
+60 ${shift_//@/down}
+61 ${up//@/down}
+63 ${up//@/up}
+64 ${shift_//@/up}
+75 ${space//@/down}
+76 ${space//@/up}
+85 ${shift_//@/down}
+86 ${space//@/down}
+87 ${space//@/up}
+88 ${shift_//@/up}
+95 shot $X_TMP/$name-play.png
+95 state
+100 ${escape//@/down}
+101 ${escape//@/up}
+110 shot $X_TMP/$name-title.png
+110 state
+112 quit
+END
+}
+session keyboard "key @ Up" "key @ Right" "key @ Left Shift" "key @ Space" "key @ Escape" >"$X_TMP/keyboard.drive"
+session wasd "key @ W" "key @ D" "key @ Left Shift" "key @ Space" "key @ Escape" >"$X_TMP/wasd.drive"
+# The pad, plugged in once the title shows: Start starts the game, the
+# stick turns, one shoulder climbs and the other marks with A.
+{
+  echo "3 pad plug 1"
+  session pad "pad @ 1 dpup" "RIGHT" "pad @ 1 leftshoulder" "pad @ 1 a" "pad @ 1 back" |
+    sed -e '/^20 /s/.*/20 pad axis 1 leftx 24000/' -e '/^22 /s/.*/22 pad axis 1 leftx 0/' \
+        -e '/^10 /s/.*/10 pad down 1 start/' -e '/^11 /s/.*/11 pad up 1 start/' \
+        -e '/^8[58] /s/leftshoulder/rightshoulder/'
+} >"$X_TMP/pad.drive"
+
+run() {  # run NAME [CONFIG]: plays NAME.drive; the settings file holds CONFIG
+  local name=$1
+  rm -rf "$XDG_CONFIG_HOME/tazu"
+  if [[ -n "${2:-}" ]]; then mkdir -p "$XDG_CONFIG_HOME/tazu" && printf '%s' "$2" >"$XDG_CONFIG_HOME/tazu/tazu.conf"; fi
+  timeout 60 "$drive" --record "$X_TMP/$name.tazu" "$X_TMP/$name.drive" \
+    >"$X_TMP/$name.state" 2>"$X_TMP/$name.log" || fail "$name: tazu-window-drive failed: $(cat "$X_TMP/$name.log")"
+}
+run keyboard
+run pad
+run wasd $'# WASD, and a line the game cannot read\nUp = W\nDown = S\nLeft = A\nRight = D\nEscape = Foo\n'
+ok "three sessions played: $(grep -c '^down' "$X_TMP/keyboard.tazu") presses, $(grep -c '^tick' "$X_TMP/keyboard.tazu") ticks each"
+
+# The keyboard session did what it says.
+play=$(head -n1 "$X_TMP/keyboard.state")
+[[ "$play" == *"Playing -1 "* && "$play" == *"HintPapers 0 "* && "$play" == *"Heading 90 "* &&
+   "$play" != *"PlayerCell 0 0 0 "* ]] || fail "the keyboard session did not play as meant: $play"
+for want in "down 16 1" "down 38 1" "down 32 1" "down 27 0"; do
+  grep -qx "$want" "$X_TMP/keyboard.tazu" || fail "the keyboard recording lacks \"$want\""
+done
+ok "keyboard: a game started, turned, walked, climbed, read a hint, marked, gave up"
+
+for name in pad wasd; do
+  cmp -s "$X_TMP/keyboard.tazu" "$X_TMP/$name.tazu" ||
+    fail "$name: the recording differs from the keyboard's: $(diff "$X_TMP/keyboard.tazu" "$X_TMP/$name.tazu" | head -n 6)"
+  cmp -s "$X_TMP/keyboard.state" "$X_TMP/$name.state" ||
+    fail "$name: the state differs: $(diff "$X_TMP/keyboard.state" "$X_TMP/$name.state")"
+  for shot in play title; do
+    cmp -s "$X_TMP/keyboard-$shot.png" "$X_TMP/$name-$shot.png" || fail "$name: the $shot picture differs"
+  done
+  ok "$name: the same recording, state and pictures as the keyboard"
+done
+want="tazu: $XDG_CONFIG_HOME/tazu/tazu.conf:6: Escape: no key is called \"Foo\" (Up, W, Left Shift, Keypad 8 ...); Escape keeps its keys"
+[[ "$(cat "$X_TMP/wasd.log")" == "$want" ]] || fail "wasd: the message for the bad line is: $(cat "$X_TMP/wasd.log")"
+ok "wasd: one message for the bad line, and Escape still gives up"
+echo "pad test passed"
