@@ -409,3 +409,30 @@ TEST_F(PadWindow, StickWobblingAtItsEdgeMakesNoSteps) {
   EXPECT_EQ(Run(), (std::vector<std::string>{"down 39 0", "up 39 0"}));
   EXPECT_EQ(mdlTazu.HeldCommand, 0);
 }
+
+TEST_F(PadWindow, SteamsVirtualPadThroughSdlsOwnEntry) {
+  // Steam's virtual pad, as the Steam Deck's controls appear under Steam:
+  // its raw buttons and hat wired by the entry in SDL's database.
+  static int pad = -1;
+  steps = {
+      {2, [] { pad = PlugKnownVirtualPad("03000000de280000ff11000001000000"); }},
+      {4, [] { SetVirtualPadRaw(pad, 'b', 4, 1); }},   // left shoulder
+      {5, [] { SetVirtualPadRaw(pad, 'h', 0, 1); }},   // d-pad up
+      {6, [] { SetVirtualPadRaw(pad, 'h', 0, 0); }},
+      {7, [] { SetVirtualPadRaw(pad, 'b', 4, 0); }},
+      {8, [] { SetVirtualPadRaw(pad, 'b', 0, 1); }},   // A
+      {9, [] { SetVirtualPadRaw(pad, 'b', 0, 0); }},
+      {10, [] { SetVirtualPadRaw(pad, 'b', 3, 1); }},  // Y
+      {11, [] { SetVirtualPadRaw(pad, 'b', 3, 0); }},
+      {12, [] { SetVirtualPadRaw(pad, 'a', 0, -30000); }},  // left stick left
+      {13, [] { SetVirtualPadRaw(pad, 'a', 0, 0); }},
+      {14, [] { SetVirtualPadRaw(pad, 'b', 6, 1); }},  // Back
+      {15, [] { SetVirtualPadRaw(pad, 'b', 6, 0); }},
+      {16, [] { UnplugVirtualPad(pad); }},
+  };
+  const std::vector<std::string> got = Run();
+  ASSERT_GE(pad, 0) << "SDL's database has no entry for Steam's virtual pad";
+  EXPECT_EQ(got, (std::vector<std::string>{"down 16 1", "down 38 1", "up 38 1", "up 16 0",
+                                           "down 32 0", "up 32 0", "down 32 1", "up 32 1",
+                                           "down 37 0", "up 37 0", "down 27 0", "up 27 0"}));
+}

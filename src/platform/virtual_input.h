@@ -11,6 +11,15 @@ void UnplugVirtualPad(int pad);
 // number, value -32768..32767.
 bool SetVirtualPadButton(int pad, int button, bool down);
 bool SetVirtualPadAxis(int pad, int axis, int value);
+// A pad of a make SDL's database knows, by its GUID there (as
+// "03000000de280000ff11000001000000", Steam's virtual pad): a plain
+// joystick with the buttons, axes and hats the entry wires, which SDL makes
+// a game controller through that entry. Its id, or -1 when the database has
+// no such pad.
+int PlugKnownVirtualPad(const std::string& guid);
+// Its raw controls, as the entry numbers them: kind 'b' a button (value 0
+// or 1), 'a' an axis, 'h' a hat (SDL_HAT_UP 1, RIGHT 2, DOWN 4, LEFT 8).
+bool SetVirtualPadRaw(int pad, char kind, int index, int value);
 // A key press or release by SDL's key name ("Up", "Left Shift", "W"), with
 // the shift keys' state as it would be; false for a name SDL does not know.
 bool PushKey(const std::string& name, bool down);

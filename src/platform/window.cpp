@@ -49,7 +49,8 @@ int16_t VirtualKey(SDL_Keycode key) {
   if (key >= SDLK_a && key <= SDLK_z) return static_cast<int16_t>(vbKeyA + (key - SDLK_a));
   if (key >= SDLK_0 && key <= SDLK_9) return static_cast<int16_t>(vbKey0 + (key - SDLK_0));
   if (key >= SDLK_F1 && key <= SDLK_F12) return static_cast<int16_t>(vbKeyF1 + (key - SDLK_F1));
-  if (key >= SDLK_F13 && key <= SDLK_F24) return static_cast<int16_t>(vbKeyF1 + 12 + (key - SDLK_F13));
+  if (key >= SDLK_F13 && key <= SDLK_F24)
+    return static_cast<int16_t>(vbKeyF1 + 12 + (key - SDLK_F13));
   if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return static_cast<int16_t>(97 + (key - SDLK_KP_1));
   switch (key) {
     case SDLK_BACKSPACE: return vbKeyBack;
