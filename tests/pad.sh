@@ -4,7 +4,8 @@
 # drop a mark, give up) played tick for tick by tazu-window-drive three
 # times: on the keyboard, on a virtual pad plugged in mid-session, and with
 # W A S D bound in a settings file. All three leave the same state, the
-# same pictures and the same --record file, byte for byte.
+# same pictures and the same --record file, byte for byte. Last, keys
+# typed through the X server reach the real game as their bindings say.
 # Usage: pad.sh BUILD_DIR SOURCE_DIR   (exit 77: no X server to be had)
 set -uo pipefail
 build=$1
@@ -97,4 +98,22 @@ done
 want="tazu: $XDG_CONFIG_HOME/tazu/tazu.conf:6: Escape: no key is called \"Foo\" (Up, W, Left Shift, Keypad 8 ...); Escape keeps its keys"
 [[ "$(cat "$X_TMP/wasd.log")" == "$want" ]] || fail "wasd: the message for the bad line is: $(cat "$X_TMP/wasd.log")"
 ok "wasd: one message for the bad line, and Escape still gives up"
+# The real game, keys typed through the X server: with D bound to Right and
+# Return to Space, D and Return start a Normal game, and the recording
+# holds the keys they stand for.
+mkdir -p "$XDG_CONFIG_HOME/tazu"
+printf 'Right = Right, D\nSpace = Space, Return\n' >"$XDG_CONFIG_HOME/tazu/tazu.conf"
+"$build/tazu" --record "$X_TMP/typed.tazu" >"$X_TMP/game.log" 2>&1 &
+gpid=$!
+X_PIDS+=("$gpid")
+wid=$(x_wait_window "$gpid") || fail "no window from the game (pid $gpid) within 20 s"
+x_wait_caption "$wid" '^タズウ$' 10 || fail "title is not タズウ"
+sleep 0.3
+xdotool key d Return
+x_wait_caption "$wid" '^タズウ-Normal\(12×12\)$' 10 || fail "D and Return did not start a Normal game"
+x_close "$wid" || fail "wmctrl could not ask the window manager to close the window"
+x_expect_exit_zero "$gpid" "the window manager"
+[[ "$(grep -E '^(down|up) ' "$X_TMP/typed.tazu" | tr '\n' ' ')" == "down 39 0 up 39 0 down 32 0 up 32 0 " ]] ||
+  fail "the recording of D and Return: $(grep -E '^(down|up) ' "$X_TMP/typed.tazu" | tr '\n' ' ')"
+ok "typed D and Return started a Normal game, recorded as Right and Space"
 echo "pad test passed"
