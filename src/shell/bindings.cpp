@@ -1,8 +1,10 @@
 #include "shell/bindings.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cstdint>
-#include <strings.h>
+#include <iterator>
 
 #include "platform/keys.h"
 #include "state/numbers.h"
@@ -82,7 +84,8 @@ int BoundTo(const Input& in) {
   return -1;
 }
 
-Held Press(const InputEvent& e) {
+// What a fresh press of e stands for.
+Held Pressing(const InputEvent& e) {
   Held h{e.input, e.pad, e.keyCode};
   constexpr int16_t codes[] = {vbKeyUp, vbKeyDown, vbKeyLeft, vbKeyRight, vbKeyShift,
                                vbKeySpace, vbKeyEscape};
@@ -96,12 +99,9 @@ Held Press(const InputEvent& e) {
   // In play Space reads a hint paper: Start must not.
   const bool inPlay = mdlTazu.Playing != kFalse && mdlTazu.GoalReached == kFalse;
   if (k == kBoundStart) h.keyCode = inPlay ? vbKeyOther : vbKeySpace;
-  // A key bound elsewhere is no longer the key it was.
-  if (k < 0 && e.input.kind == InputKind::Key) {
-    const int16_t own = e.keyCode;
-    for (int j = 0; j < kBoundKeys; ++j)
-      if (j < kBoundMark && own == codes[j]) h.keyCode = vbKeyOther;
-  }
+  // A game key's own key, bound to nothing now, is no longer that key.
+  if (k < 0 && std::find(std::begin(codes), std::end(codes), e.keyCode) != std::end(codes))
+    h.keyCode = vbKeyOther;
   return h;
 }
 
@@ -119,12 +119,12 @@ void BoundPress(const InputEvent& e) {
   });
   if (e.down) {
     // A key's auto-repeat presses the key it pressed again.
-    const Held h = it != held.end() ? *it : Press(e);
+    const Held h = it != held.end() ? *it : Pressing(e);
     if (it == held.end()) held.push_back(h);
     if (target.KeyDown != nullptr) target.KeyDown(h.keyCode, ShiftState(h, e.shift));
     return;
   }
-  const Held h = it != held.end() ? *it : Press(e);
+  const Held h = it != held.end() ? *it : Pressing(e);
   if (it != held.end()) held.erase(it);
   if (target.KeyUp != nullptr) target.KeyUp(h.keyCode, ShiftState(h, e.shift));
 }
