@@ -17,6 +17,24 @@ fail() { x_fail pad "$@"; }
 ok() { x_ok "$@"; }
 
 [[ -x "$drive" ]] || fail "no $drive (a TAZU_DEV build)"
+# --bindings: what a settings file makes of the bindings, as lines to paste
+# back, and its bad line on standard error; no window.
+x_tmpdir
+mkdir -p "$XDG_CONFIG_HOME/tazu"
+printf 'Up = W, pad:dpup\nMark = pad:y\nDown = Nope\n' >"$XDG_CONFIG_HOME/tazu/tazu.conf"
+env -u DISPLAY -u WAYLAND_DISPLAY "$build/tazu" --bindings >"$X_TMP/bindings.out" 2>"$X_TMP/bindings.err" ||
+  fail "--bindings: exit status $?"
+grep -v '^#' "$X_TMP/bindings.out" >"$X_TMP/bindings.lines"
+[[ "$(sed -n '1p;2p;8p' "$X_TMP/bindings.lines")" == $'Up = W, pad:dpup\nDown = Down, pad:dpdown, pad:lefty+\nMark = pad:y' ]] ||
+  fail "--bindings printed: $(cat "$X_TMP/bindings.out")"
+[[ "$(cat "$X_TMP/bindings.err")" == "tazu: $XDG_CONFIG_HOME/tazu/tazu.conf:3: Down: no key is called \"Nope\""* ]] ||
+  fail "--bindings: the message for the bad line is: $(cat "$X_TMP/bindings.err")"
+# Pasted back as the whole file, the lines give themselves again.
+cp "$X_TMP/bindings.out" "$XDG_CONFIG_HOME/tazu/tazu.conf"
+"$build/tazu" --bindings 2>"$X_TMP/bindings.err" | grep -v '^#' | cmp -s - "$X_TMP/bindings.lines" &&
+  [[ ! -s "$X_TMP/bindings.err" ]] || fail "--bindings: its own lines do not read back alike"
+ok "--bindings: $(wc -l <"$X_TMP/bindings.lines") lines, the bad line named, and they read back alike"
+
 x_have_tools || { echo "SKIP: test tools missing (run scripts/deps.sh check)"; exit 77; }
 x_start || { echo "SKIP: no X server could be started"; exit 77; }
 x_start_wm || fail "the window manager did not start"

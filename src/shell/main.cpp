@@ -107,9 +107,13 @@ int main(int argc, char** argv) {
   }
 
   std::vector<std::string> messages;
-  const Bindings bindings = ReadBindings(ReadConf(), confirmEast, &messages);
+  const ConfFile conf = ReadConf();
+  const Bindings bindings = ReadBindings(conf, confirmEast, &messages);
   for (const std::string& m : messages) std::fprintf(stderr, "tazu: %s\n", m.c_str());
   if (printBindings) {
+    std::printf("# The keys and pad buttons in force; a line of these in %s\n# replaces that "
+                "key's.\n",
+                conf.path.empty() ? "tazu.conf" : conf.path.c_str());
     std::fputs(BindingLines(bindings).c_str(), stdout);
     return 0;
   }
