@@ -2,10 +2,12 @@
 # A game pad and rebound keys in the real window (Xvfb with openbox): one
 # session (start a game, turn, walk, climb with Shift held, read a hint,
 # drop a mark, give up) played tick for tick by tazu-window-drive three
-# times: on the keyboard, on a virtual pad plugged in mid-session, and with
-# W A S D bound in a settings file. All three leave the same state, the
-# same pictures and the same --record file, byte for byte. Last, keys
-# typed through the X server reach the real game as their bindings say.
+# times: on the keyboard, on virtual pads (a second one plugged in and
+# pulled out mid-game with a button held), and with W A S D bound in a
+# settings file. All three leave the same state, the same pictures and the
+# same --record file, byte for byte. Before, --bindings prints what a
+# settings file binds; last, keys typed through the X server reach the
+# real game as their bindings say.
 # Usage: pad.sh BUILD_DIR SOURCE_DIR   (exit 77: no X server to be had)
 set -uo pipefail
 build=$1
@@ -73,14 +75,17 @@ END
 session keyboard "key @ Up" "key @ Right" "key @ Left Shift" "key @ Space" "key @ Escape" >"$X_TMP/keyboard.drive"
 session wasd "key @ W" "key @ D" "key @ Left Shift" "key @ Space" "key @ Escape" >"$X_TMP/wasd.drive"
 # The pad, plugged in once the title shows: Start starts the game, the
-# stick turns, one shoulder climbs and the other marks with A.
+# stick turns, one shoulder climbs and the other marks with A. The walk is
+# on a second pad, plugged in mid-game and pulled out with up held.
 {
   echo "3 pad plug 1"
+  echo "25 pad plug 2"
   session pad "pad @ 1 dpup" "RIGHT" "pad @ 1 leftshoulder" "pad @ 1 a" "pad @ 1 back" |
     sed -e '/^20 /s/.*/20 pad axis 1 leftx 24000/' -e '/^22 /s/.*/22 pad axis 1 leftx 0/' \
         -e '/^10 /s/.*/10 pad down 1 start/' -e '/^11 /s/.*/11 pad up 1 start/' \
+        -e '/^30 /s/.*/30 pad down 2 dpup/' -e '/^50 /s/.*/50 pad unplug 2/' \
         -e '/^8[58] /s/leftshoulder/rightshoulder/'
-} >"$X_TMP/pad.drive"
+} | sort -n -s -k1,1 >"$X_TMP/pad.drive"
 
 run() {  # run NAME [CONFIG]: plays NAME.drive; the settings file holds CONFIG
   local name=$1
