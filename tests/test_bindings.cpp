@@ -125,7 +125,10 @@ TEST(InputNames, ReadAndWrittenBack) {
     ASSERT_TRUE(InputFromName(InputName(in), &again)) << written;
     EXPECT_EQ(again, in) << written;
   }
-  for (const char* bad : {"", "Wq", "pad:", "pad:zz", "pad:leftx", "pad:dpup+", "pad:+", "pad"}) {
+  for (const std::string& bad : {std::string(), std::string("Wq"), std::string("pad:"),
+                                 std::string("pad:zz"), std::string("pad:leftx"),
+                                 std::string("pad:dpup+"), std::string("pad:+"), std::string("pad"),
+                                 std::string("W\0X", 3), std::string("pad:a\0b", 7)}) {
     Input in;
     EXPECT_FALSE(InputFromName(bad, &in)) << bad;
   }

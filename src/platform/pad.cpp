@@ -125,7 +125,11 @@ bool HandlePadEvent(const SDL_Event& e, void (*press)(const InputEvent&)) {
 
 bool InputFromName(std::string_view name, Input* input) {
   const std::string text(name);
-  if (text.empty()) return false;
+  // SDL reads names as C strings: a control character (a NUL above all)
+  // would cut one short.
+  if (text.empty() || std::any_of(text.begin(), text.end(),
+                                  [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+    return false;
   if (text.starts_with("pad:")) {
     std::string control = text.substr(4);
     if (control.empty()) return false;
