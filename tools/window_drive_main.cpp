@@ -15,6 +15,7 @@
 //   state                       a line of the game's state on standard output
 //   quit                        closes the window
 #include <cstdio>
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -108,7 +109,14 @@ void Run(const Step& s) {
 }
 
 void DriveTick() {
-  while (next < steps.size() && steps[next].tick <= ticks) Run(steps[next++]);
+  while (next < steps.size() && steps[next].tick <= ticks) {
+    const Step& s = steps[next++];
+    try {
+      Run(s);
+    } catch (const std::exception&) {  // a number that is none
+      Fail(s, "cannot read the line");
+    }
+  }
   if (gameTick != nullptr) gameTick();
   ++ticks;
 }
