@@ -36,10 +36,17 @@ x_cleanup() {
   if [[ -n "$X_TMP" && -d "$X_TMP" && -z "${X_KEEP:-}" ]]; then rm -rf "$X_TMP"; fi
 }
 
+# The temporary folder, made once; the game run from here finds its
+# settings (none, unless a test writes them) and files in it, never the
+# player's own.
 x_tmpdir() {
   if [[ -z "$X_TMP" ]]; then
     X_TMP=$(mktemp -d "${TMPDIR:-/tmp}/tazu-x.XXXXXX")
     trap x_cleanup EXIT
+    mkdir -p "$X_TMP/home"
+    export HOME="$X_TMP/home" XDG_CONFIG_HOME="$X_TMP/home/.config" \
+      XDG_DATA_HOME="$X_TMP/home/.local/share" XDG_STATE_HOME="$X_TMP/home/.local/state" \
+      XDG_CACHE_HOME="$X_TMP/home/.cache"
   fi
 }
 

@@ -70,6 +70,10 @@ expect unknown-long-option  2 "tazu: unknown option '--fullscreen'; see 'tazu --
 expect unexpected-argument  2 "tazu: unexpected argument 'foo'; see 'tazu --help'" "${none[@]}" -- foo
 expect record-without-file  2 "tazu: --record needs a FILE; see 'tazu --help'"    "${none[@]}" -- --record
 expect record-twice         2 "tazu: --record given twice; see 'tazu --help'" "${none[@]}" -- --record a --record b
+expect pad-confirm-missing  2 "tazu: --pad-confirm needs south or east; see 'tazu --help'" "${none[@]}" -- --pad-confirm
+expect pad-confirm-west     2 "tazu: --pad-confirm takes south or east, not 'west'; see 'tazu --help'" \
+                                                                                   "${none[@]}" -- --pad-confirm=west
+expect pad-confirm-twice    2 "tazu: --pad-confirm given twice; see 'tazu --help'" "${none[@]}" -- --pad-confirm east --pad-confirm south
 expect record-unwritable    1 "tazu: cannot write the recording $unwritable: No such file or directory" \
                                                                                    "${gone[@]}" -- --record "$unwritable"
 expect record-directory     1 "tazu: cannot write the recording $X_TMP: Is a directory" "${gone[@]}" -- --record "$X_TMP"
@@ -124,13 +128,16 @@ if [[ $rc -ne 0 ]]; then
   fail "help: exit status $rc"
 elif [[ -s "$X_TMP/help.err" ]]; then
   fail "help: wrote to standard error: $(cat "$X_TMP/help.err")"
-elif [[ "$(head -n1 "$X_TMP/help.out")" != "usage: tazu [--scale N] [--record FILE]" ]]; then
+elif [[ "$(head -n1 "$X_TMP/help.out")" != "usage: tazu [--scale N] [--record FILE] [--pad-confirm south|east]" ]]; then
   fail "help: the first line is not the usage: $(head -n1 "$X_TMP/help.out")"
 else
   missing=""
   for want in "--scale N" "--record FILE" "--help" "--version" "title" "Left/Right choose Easy, Normal or Hard" \
               "Space starts a game" "play" "Shift+Up/Shift+Down climb" "Shift+Space drops or lifts a mark" \
-              "Escape gives up" "after the goal  Space or Escape returns to the title"; do
+              "Escape gives up" "after the goal  Space or Escape returns to the title" \
+              "--bindings" "--pad-confirm south|east" "d-pad, left stick  the arrow keys" \
+              "shoulder (held)    Shift" "X or Y             Shift+Space" "Back (Select)      Escape" \
+              "Start              Space on the title" "tazu.conf"; do
     grep -qF -- "$want" "$X_TMP/help.out" || missing+=" \"$want\""
   done
   if [[ -n "$missing" ]]; then fail "help: lacks$missing"; else ok "help: status 0, $(wc -l <"$X_TMP/help.out") lines"; fi

@@ -5,6 +5,7 @@
 #include <deque>
 #include <vector>
 
+#include "platform/keys.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
 

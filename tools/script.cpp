@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/keys.h"
 #include "platform/platform.h"
 #include "render/render.h"
 #include "shell/shell.h"
@@ -98,7 +99,8 @@ int16_t KeyCode(std::string_view s) {
 void Key(const Fields& f, bool down, bool up) {
   Arity(f, 1, 2);
   const int16_t code = KeyCode(f[1]);
-  const int16_t shift = f.size() > 2 ? Int16(f[2], 0, 7) : 0;
+  const int16_t shift =
+      f.size() > 2 ? Int16(f[2], 0, vbShiftMask + vbCtrlMask + vbAltMask) : 0;
   if (down) KeyDown(code, shift);
   if (up) KeyUp(code, shift);
 }

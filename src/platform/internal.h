@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/input.h"
 #include "platform/platform.h"
 
 // The glyph face and cache (text.cpp).
@@ -16,3 +17,11 @@ bool WindowOpen();
 bool Drawing();
 void CheckFill(DC dc, const Region& rgn, const Brush& brush);
 void CheckBlt(DC dst, DC src, int sx, int sy, int sw, int sh, RasterOp op);
+
+// Game pads (pad.cpp), started with the window when the game takes pad
+// input. HandlePadEvent says whether the event was a pad's and hands the
+// presses and releases it means to press.
+union SDL_Event;
+void StartPads();
+void StopPads();
+bool HandlePadEvent(const SDL_Event& e, void (*press)(const InputEvent&));

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/input.h"
+
 using Color = uint32_t;  // 0x00BBGGRR
 
 // A drawing surface with a persistent image. Pixels are row-major, one
@@ -120,6 +122,10 @@ int16_t ClockSecond();
 void SetClockSource(int16_t (*source)());  // nullptr restores the wall clock
 // The wall clock itself, whatever the source.
 int16_t WallClockSecond();
+// Stand-ins for the wall clock's second and the seeds taken from the clock,
+// for a tool that plays one session in the real window twice alike;
+// nullptr restores the real ones.
+void SetWallClock(int16_t (*second)(), uint32_t (*seed)());
 
 // The 320x400 window image: picMain above picBar.
 std::vector<Color> WindowImage();
@@ -131,11 +137,15 @@ bool ReadPng(const std::string& path, std::vector<Color>* pixels, int* width, in
 bool WritePngRgba(const std::string& path, const std::vector<uint32_t>& pixels, int width,
                   int height);
 
-// The game's entry points, which both backends call on one thread.
+// The game's entry points, which both backends call on one thread. With
+// Press set the window hands it every key (but its own) and every pad
+// control, and leaves KeyDown and KeyUp to it; without, keys go straight to
+// KeyDown and KeyUp and no pad is looked for.
 struct GameHandlers {
   void (*KeyDown)(int16_t keyCode, int16_t shift) = nullptr;
   void (*KeyUp)(int16_t keyCode, int16_t shift) = nullptr;
   void (*Tick)() = nullptr;
+  void (*Press)(const InputEvent& e) = nullptr;
   // Once the window is open, before any other call: may swap the handlers
   // for its own; false closes the window again (it says why itself).
   bool (*Opened)(GameHandlers* handlers) = nullptr;

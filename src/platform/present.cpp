@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/keys.h"
 #include "platform/platform.h"
 
 PictureFit FitPicture(int width, int height) {
@@ -114,15 +115,14 @@ void ShowRows(const Surface& s, RowSpan rows, int surfaceTop, const PictureFit& 
 
 WindowKeyResult WindowKey(WindowKeys* keys, int16_t keyCode, int16_t shift, bool down,
                           bool repeat) {
-  constexpr int16_t kF11 = 122, kEnter = 13, kAlt = 4;
-  if (keyCode == kF11) return {true, down && !repeat};
-  if (keyCode != kEnter) return {};
+  if (keyCode == vbKeyF11) return {true, down && !repeat};
+  if (keyCode != vbKeyReturn) return {};
   if (!down) {
     const bool held = keys->altEnterHeld;
     keys->altEnterHeld = false;
     return {held, false};
   }
-  if (!repeat && (shift & kAlt) != 0) {
+  if (!repeat && (shift & vbAltMask) != 0) {
     keys->altEnterHeld = true;
     return {true, true};
   }

@@ -15,6 +15,8 @@ bool fixedSeedOn = false;
 uint32_t fixedSeed = 0;
 uint32_t seedsUsed = 0;
 int16_t (*clockSource)() = nullptr;
+int16_t (*wallSecond)() = nullptr;
+uint32_t (*wallSeed)() = nullptr;
 
 uint32_t SplitMix32(uint32_t& x) {
   uint32_t z = (x += 0x9E3779B9u);
@@ -46,6 +48,7 @@ uint32_t NextRandom() {
 }  // namespace
 
 int16_t WallClockSecond() {
+  if (wallSecond != nullptr) return wallSecond();
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   if (localtime_r(&now, &local) == nullptr) return 0;
@@ -59,6 +62,7 @@ float Rnd() {
 }
 
 uint32_t ClockSeed() {
+  if (wallSeed != nullptr) return wallSeed();
   const auto ticks = std::chrono::system_clock::now().time_since_epoch().count() ^
                      std::chrono::steady_clock::now().time_since_epoch().count();
   const auto wide = static_cast<uint64_t>(ticks);
@@ -86,3 +90,8 @@ void SetNextSeed(uint32_t seed) {
 int16_t ClockSecond() { return clockSource != nullptr ? clockSource() : WallClockSecond(); }
 
 void SetClockSource(int16_t (*source)()) { clockSource = source; }
+
+void SetWallClock(int16_t (*second)(), uint32_t (*seed)()) {
+  wallSecond = second;
+  wallSeed = seed;
+}

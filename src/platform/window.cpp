@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/internal.h"
+#include "platform/keys.h"
 #include "platform/x11_title.h"
 
 namespace {
@@ -43,30 +44,31 @@ namespace {
 
 // Windows virtual-key codes, which the game's key handling expects.
 int16_t VirtualKey(SDL_Keycode key) {
-  if (key >= SDLK_a && key <= SDLK_z) return static_cast<int16_t>('A' + (key - SDLK_a));
-  if (key >= SDLK_0 && key <= SDLK_9) return static_cast<int16_t>('0' + (key - SDLK_0));
-  if (key >= SDLK_F1 && key <= SDLK_F12) return static_cast<int16_t>(112 + (key - SDLK_F1));
-  if (key >= SDLK_F13 && key <= SDLK_F24) return static_cast<int16_t>(124 + (key - SDLK_F13));
+  if (key >= SDLK_a && key <= SDLK_z) return static_cast<int16_t>(vbKeyA + (key - SDLK_a));
+  if (key >= SDLK_0 && key <= SDLK_9) return static_cast<int16_t>(vbKey0 + (key - SDLK_0));
+  if (key >= SDLK_F1 && key <= SDLK_F12) return static_cast<int16_t>(vbKeyF1 + (key - SDLK_F1));
+  if (key >= SDLK_F13 && key <= SDLK_F24)
+    return static_cast<int16_t>(vbKeyF1 + 12 + (key - SDLK_F13));
   if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return static_cast<int16_t>(97 + (key - SDLK_KP_1));
   switch (key) {
-    case SDLK_BACKSPACE: return 8;
-    case SDLK_TAB: return 9;
-    case SDLK_RETURN: case SDLK_KP_ENTER: return 13;
-    case SDLK_LSHIFT: case SDLK_RSHIFT: return 16;
-    case SDLK_LCTRL: case SDLK_RCTRL: return 17;
-    case SDLK_LALT: case SDLK_RALT: return 18;
+    case SDLK_BACKSPACE: return vbKeyBack;
+    case SDLK_TAB: return vbKeyTab;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return vbKeyReturn;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return vbKeyShift;
+    case SDLK_LCTRL: case SDLK_RCTRL: return vbKeyControl;
+    case SDLK_LALT: case SDLK_RALT: return vbKeyMenu;
     case SDLK_PAUSE: return 19;
     case SDLK_CAPSLOCK: return 20;
-    case SDLK_ESCAPE: return 27;
-    case SDLK_SPACE: return 32;
+    case SDLK_ESCAPE: return vbKeyEscape;
+    case SDLK_SPACE: return vbKeySpace;
     case SDLK_PAGEUP: return 33;
     case SDLK_PAGEDOWN: return 34;
     case SDLK_END: return 35;
     case SDLK_HOME: return 36;
-    case SDLK_LEFT: return 37;
-    case SDLK_UP: return 38;
-    case SDLK_RIGHT: return 39;
-    case SDLK_DOWN: return 40;
+    case SDLK_LEFT: return vbKeyLeft;
+    case SDLK_UP: return vbKeyUp;
+    case SDLK_RIGHT: return vbKeyRight;
+    case SDLK_DOWN: return vbKeyDown;
     case SDLK_INSERT: return 45;
     case SDLK_DELETE: return 46;
     case SDLK_KP_0: return 96;
@@ -88,15 +90,15 @@ int16_t VirtualKey(SDL_Keycode key) {
     case SDLK_BACKSLASH: return 220;
     case SDLK_RIGHTBRACKET: return 221;
     case SDLK_QUOTE: return 222;
-    default: return 255;  // any other key: one fixed code, never an arrow's
+    default: return vbKeyOther;
   }
 }
 
 int16_t ShiftState(Uint16 mod) {
   int state = 0;
-  if (mod & KMOD_SHIFT) state += 1;
-  if (mod & KMOD_CTRL) state += 2;
-  if (mod & KMOD_ALT) state += 4;
+  if (mod & KMOD_SHIFT) state += vbShiftMask;
+  if (mod & KMOD_CTRL) state += vbCtrlMask;
+  if (mod & KMOD_ALT) state += vbAltMask;
   return static_cast<int16_t>(state);
 }
 
@@ -375,6 +377,7 @@ void CloseWindow() {
   SDL_Delay(20);
   SDL_DestroyWindow(window);
   window = nullptr;
+  StopPads();
   SDL_Quit();
 }
 
@@ -405,6 +408,16 @@ bool IsWindowKey(const SDL_KeyboardEvent& k) {
   return r.swallowed;
 }
 
+InputEvent KeyInput(const SDL_KeyboardEvent& k) {
+  InputEvent e;
+  e.input = {InputKind::Key, k.keysym.sym};
+  e.down = k.type == SDL_KEYDOWN;
+  e.repeat = k.repeat != 0;
+  e.keyCode = VirtualKey(k.keysym.sym);
+  e.shift = ShiftState(k.keysym.mod);
+  return e;
+}
+
 // Runs the game's handler for one event; false when the window closes.
 bool HandleEvent(const SDL_Event& e, const GameHandlers& handlers, bool* ran) {
   switch (e.type) {
@@ -418,19 +431,26 @@ bool HandleEvent(const SDL_Event& e, const GameHandlers& handlers, bool* ran) {
       return true;
     case SDL_KEYDOWN:
       if (IsWindowKey(e.key)) return true;
-      if (handlers.KeyDown != nullptr) {
+      if (handlers.Press != nullptr) {
+        handlers.Press(KeyInput(e.key));
+        *ran = true;
+      } else if (handlers.KeyDown != nullptr) {
         handlers.KeyDown(VirtualKey(e.key.keysym.sym), ShiftState(e.key.keysym.mod));
         *ran = true;
       }
       return true;
     case SDL_KEYUP:
       if (IsWindowKey(e.key)) return true;
-      if (handlers.KeyUp != nullptr) {
+      if (handlers.Press != nullptr) {
+        handlers.Press(KeyInput(e.key));
+        *ran = true;
+      } else if (handlers.KeyUp != nullptr) {
         handlers.KeyUp(VirtualKey(e.key.keysym.sym), ShiftState(e.key.keysym.mod));
         *ran = true;
       }
       return true;
     default:
+      if (handlers.Press != nullptr && HandlePadEvent(e, handlers.Press)) *ran = true;
       return true;
   }
 }
@@ -448,6 +468,7 @@ int RunWindow(const GameHandlers& opening, const std::vector<uint32_t>& iconRgba
     CloseWindow();
     return 1;
   }
+  if (handlers.Press != nullptr) StartPads();
   Present(false);
   Uint64 deadline = SDL_GetTicks64() + kTickMs;
   for (;;) {

@@ -1,18 +1,22 @@
-// tazu: the game. The keyboard in, the window out; no files unless a
+// tazu: the game. The keyboard and pads in, the window out; no files unless a
 // recording is asked for.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "assets/assets.h"
 #include "platform/platform.h"
+#include "shell/bindings.h"
+#include "shell/conf.h"
 #include "shell/shell.h"
 
 namespace {
 
 constexpr const char* kHelp =
-    "usage: tazu [--scale N] [--record FILE]\n"
-    "       tazu --help | --version\n"
+    "usage: tazu [--scale N] [--record FILE] [--pad-confirm south|east]\n"
+    "       tazu --bindings | --help | --version\n"
     "\n"
     "A first-person maze game: find the goal chest on the deepest of three floors.\n"
     "\n"
@@ -21,6 +25,11 @@ constexpr const char* kHelp =
     "                 fits the screen); by default the largest that fits\n"
     "  --record FILE  write the session to FILE as a tazu-script that replays it,\n"
     "                 for a bug report (see man 6 tazu)\n"
+    "  --pad-confirm south|east\n"
+    "                 the pad button that confirms: south (A, the default) or\n"
+    "                 east (B)\n"
+    "  --bindings     print the keys and pad buttons bound to the game's keys,\n"
+    "                 as lines for the settings file, and exit\n"
     "  --help         print this help and exit\n"
     "  --version      print the version and exit\n"
     "\n"
@@ -31,7 +40,18 @@ constexpr const char* kHelp =
     "                  Space reads a hint paper; Shift+Space drops or lifts a mark\n"
     "                  Escape gives up and returns to the title\n"
     "  after the goal  Space or Escape returns to the title\n"
-    "  anywhere        F11 or Alt+Enter: fullscreen on and off\n";
+    "  anywhere        F11 or Alt+Enter: fullscreen on and off\n"
+    "\n"
+    "game pads:\n"
+    "  d-pad, left stick  the arrow keys\n"
+    "  shoulder (held)    Shift: with up or down it climbs\n"
+    "  A                  Space (B with --pad-confirm east)\n"
+    "  X or Y             Shift+Space: drops or lifts a mark\n"
+    "  Back (Select)      Escape: gives up\n"
+    "  Start              Space on the title and after the goal\n"
+    "\n"
+    "Keys and pad buttons are bound in ~/.config/tazu/tazu.conf ($XDG_CONFIG_HOME),\n"
+    "one line a game key, such as  Up = Up, W, pad:dpup  (see man 6 tazu).\n";
 
 int Usage(const std::string& what) {
   std::fprintf(stderr, "tazu: %s; see 'tazu --help'\n", what.c_str());
@@ -40,13 +60,20 @@ int Usage(const std::string& what) {
 
 std::string recordPath;
 
-// The recording starts once the window is open: a start that fails leaves
-// an earlier file of that name as it was.
-bool StartRecordingNow(GameHandlers* handlers) {
+bool record = false;
+Bindings bindings;
+
+// Once the window is open: the recording starts (a start that fails leaves
+// an earlier file of that name as it was), then bound keys and pad buttons
+// reach the game, and its recording, as the keys they stand for.
+bool WindowOpened(GameHandlers* handlers) {
   std::string error;
-  if (StartRecording(recordPath, TAZU_VERSION, handlers, &error)) return true;
-  std::fprintf(stderr, "tazu: %s\n", error.c_str());
-  return false;
+  if (record && !StartRecording(recordPath, TAZU_VERSION, handlers, &error)) {
+    std::fprintf(stderr, "tazu: %s\n", error.c_str());
+    return false;
+  }
+  UseBindings(bindings, handlers);
+  return true;
 }
 
 // An option's value: the next argument, or what follows '=' in --name=VALUE.
@@ -70,8 +97,9 @@ bool IsOption(std::string_view arg, std::string_view name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool record = false;
+  bool printBindings = false;
   int scale = 0;  // the largest that fits
+  std::optional<bool> confirmEast;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "--version") {
@@ -79,6 +107,20 @@ int main(int argc, char** argv) {
       if (arg == "--help") std::fputs(kHelp, stdout);
       else std::printf("tazu %s\n", TAZU_VERSION);
       return 0;
+    }
+    if (arg == "--bindings") {
+      printBindings = true;
+      continue;
+    }
+    if (IsOption(arg, "--pad-confirm")) {
+      if (confirmEast.has_value()) return Usage("--pad-confirm given twice");
+      std::string value;
+      if (!OptionValue("--pad-confirm", argc, argv, &i, &value))
+        return Usage("--pad-confirm needs south or east");
+      if (value != "south" && value != "east")
+        return Usage("--pad-confirm takes south or east, not '" + value + "'");
+      confirmEast = value == "east";
+      continue;
     }
     if (IsOption(arg, "--record")) {
       if (record) return Usage("--record given twice");
@@ -106,19 +148,29 @@ int main(int argc, char** argv) {
                  std::string(arg) + "'");
   }
 
+  std::vector<std::string> messages;
+  const ConfFile conf = ReadConf();
+  bindings = ReadBindings(conf, confirmEast, &messages);
+  for (const std::string& m : messages) std::fprintf(stderr, "tazu: %s\n", m.c_str());
+  if (printBindings) {
+    std::printf("# The keys and pad buttons in force; a line of these in %s\n# replaces that "
+                "key's.\n",
+                conf.path.empty() ? "tazu.conf" : conf.path.c_str());
+    std::fputs(BindingLines(bindings).c_str(), stdout);
+    return 0;
+  }
+
   GameHandlers handlers;
   handlers.KeyDown = KeyDown;
   handlers.KeyUp = KeyUp;
   handlers.Tick = Timer;
+  handlers.Opened = WindowOpened;
   std::string error;
   // A recording that cannot be written stops the game before anything
   // opens; the file itself is made only once the window is open.
-  if (record) {
-    if (!CanWriteRecording(recordPath, &error)) {
-      std::fprintf(stderr, "tazu: %s\n", error.c_str());
-      return 1;
-    }
-    handlers.Opened = StartRecordingNow;
+  if (record && !CanWriteRecording(recordPath, &error)) {
+    std::fprintf(stderr, "tazu: %s\n", error.c_str());
+    return 1;
   }
   if (!OpenGame(&error)) {
     std::fprintf(stderr, "tazu: %s\n", error.c_str());

@@ -3,15 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/keys.h"
 #include "platform/platform.h"
 
-// Key codes.
-constexpr int16_t vbKeyEscape = 27;
-constexpr int16_t vbKeySpace = 32;
-constexpr int16_t vbKeyLeft = 37;
-constexpr int16_t vbKeyUp = 38;
-constexpr int16_t vbKeyRight = 39;
-constexpr int16_t vbKeyDown = 40;
 
 void KeyDown(int16_t keyCode, int16_t shift);
 void KeyUp(int16_t keyCode, int16_t shift);
