@@ -112,11 +112,24 @@ void ShowRows(const Surface& s, RowSpan rows, int surfaceTop, const PictureFit& 
   }
 }
 
-WindowKeyResult WindowKey(WindowKeys* keys, int16_t keyCode, int16_t shift, bool down,
-                          bool repeat) {
-  constexpr int16_t kF11 = 122, kEnter = 13, kAlt = 4;
-  if (keyCode == kF11) return {true, down && !repeat};
-  if (keyCode != kEnter) return {};
+namespace {
+bool cardShown = false;
+}  // namespace
+
+void ShowCard(bool shown) {
+  if (shown == cardShown) return;
+  cardShown = shown;
+  // The window repaints all of it, the card or the picture under it.
+  frmMain.Dirty = picMain.Dirty = picBar.Dirty = picHelp.Dirty = true;
+}
+
+bool CardShown() { return cardShown; }
+
+namespace {
+
+// Alt+Enter toggles; the Enter of it is the window's until it is released.
+WindowKeyResult AltEnter(WindowKeys* keys, int16_t shift, bool down, bool repeat) {
+  constexpr int16_t kAlt = 4;
   if (!down) {
     const bool held = keys->altEnterHeld;
     keys->altEnterHeld = false;
@@ -127,4 +140,21 @@ WindowKeyResult WindowKey(WindowKeys* keys, int16_t keyCode, int16_t shift, bool
     return {true, true};
   }
   return {keys->altEnterHeld, false};
+}
+
+}  // namespace
+
+WindowKeyResult WindowKey(WindowKeys* keys, int16_t keyCode, int16_t shift, bool down,
+                          bool repeat) {
+  constexpr int16_t kF11 = 122, kEnter = 13, kCtrl = 2;
+  if (keyCode == kKeyQ && (shift & kCtrl) != 0) return {true, false, down, false};
+  if (keyCode == kF11) return {true, down && !repeat};
+  if (keyCode == kEnter) {
+    const WindowKeyResult r = AltEnter(keys, shift, down, repeat);
+    if (r.swallowed) return r;
+  }
+  // The card takes every other key, releases too: the game sees none of them.
+  if (cardShown) return {true, false, false, down};
+  if (keyCode == kKeyF1) return {true, false, false, down && !repeat};
+  return {};
 }

@@ -1,0 +1,158 @@
+// The help card (F1): the keys, the way out of the trap room and the things
+// in the maze beside their pictures, drawn on picHelp in the game's own
+// look. Its pages are tables of lines, so more keys are a few more lines.
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "shell/shell.h"
+#include "state/language.h"
+
+namespace {
+
+constexpr Color kBlack = 0x000000, kWhite = 0xFFFFFF, kGrey = 0x808080;
+constexpr Color kBlue = 0xFF0000, kYellow = 0x00FFFF;
+
+using Row = CardLine::Row;
+
+// Page 1 the keys, page 2 what lies in the maze.
+const std::vector<std::vector<CardLine>> kPages = {
+    {
+        {Row::Title, "遊び方"},
+        {Row::Heading, "タイトル画面"},
+        {Row::Text, "←→：難易度を選ぶ　Space：ゲーム開始"},
+        {Row::Heading, "迷路の中"},
+        {Row::Text, "↑↓：前へ進む・後ろへ戻る（押している間）"},
+        {Row::Text, "←→：左・右を向く"},
+        {Row::Text, "Shift+↑：天井の穴を昇る"},
+        {Row::Text, "Shift+↓：床の穴を降りる"},
+        {Row::Text, "Space：ヒント紙を読む"},
+        {Row::Text, "Shift+Space：印を置く・拾う"},
+        {Row::Text, "Esc：あきらめてタイトルへ戻る"},
+        {Row::Heading, "ゴールの後"},
+        {Row::Text, "Space・Esc：タイトルへ戻る"},
+        {Row::Heading, "いつでも"},
+        {Row::Text, "F1：この説明を出す・消す"},
+        {Row::Text, "F11・Alt+Enter：全画面"},
+        {Row::Text, "Ctrl+Q：終了"},
+    },
+    {
+        {Row::Title, "迷路の中にあるもの"},
+        {Row::Item, "宝箱", "ゴール。最下階の奥の角にある", CardPicture::Chest},
+        {Row::Item, "ヒント紙（示）", "拾うと1枚増え、Spaceで道を示す", CardPicture::Paper},
+        {Row::Item, "得点タイル（点）", "拾うと25〜35点", CardPicture::Tile},
+        {Row::Item, "印", "Shift+Spaceで置く・拾う", CardPicture::Mark},
+        {Row::Item, "天井・床の穴", "上・下の階への通り道", CardPicture::Holes},
+        {Row::Item, "トラップ", "穴に見える罠。落ちると-100点", CardPicture::Holes},
+        {Row::Heading, "トラップ部屋"},
+        {Row::Text, "出口は落ちてきた穴だけ："},
+        {Row::Text, "床の穴から落ちたら Shift+↑"},
+        {Row::Text, "天井の穴から落ちたら Shift+↓"},
+        {Row::Text, "印をトラップに置くと、罠は消える"},
+    },
+};
+
+int page = 0;
+
+void Text(const std::string& text, float x, float y, Color color, int points) {
+  SetFontSize(picHelp, points);
+  SetTextColor(picHelp, color);
+  SetTextPos(picHelp, x, y);
+  Print(picHelp, text, false);
+}
+
+void Centred(const std::string& text, float y, Color color, int points) {
+  SetFontSize(picHelp, points);
+  Text(text, (320.0f - TextWidth(picHelp, text)) / 2.0f, y, color, points);
+}
+
+void Fill(const PointI (&pts)[4], Color color) {
+  Region rgn = CreatePolygonRgn(pts, 4, ALTERNATE);
+  Brush brush = CreateSolidBrush(color);
+  FillRgn(GetDC(picHelp), rgn, brush);
+  DeleteObject(rgn);
+  DeleteObject(brush);
+}
+
+// A chip as the view draws it: its mask ANDed, its picture ORed.
+void Chip(int chip, int x, int y) {
+  StretchBlt(GetDC(picHelp), x, y, 24, 24, GetDC(picChip), 24 * chip, 0, 24, 24, SRCAND);
+  StretchBlt(GetDC(picHelp), x, y, 24, 24, GetDC(picChip), 24 * chip, 24, 24, 24, SRCPAINT);
+}
+
+// A hole in the ceiling and one in the floor, black on the backdrop, as
+// the view shows them; a trap looks just the same.
+void Holes(int x, int y) {
+  StretchBlt(GetDC(picHelp), x, y, 24, 24, GetDC(frmMain), 0, 0, 80, 80, SRCCOPY);
+  Fill({{x + 6, y + 2}, {x + 18, y + 2}, {x + 22, y + 8}, {x + 2, y + 8}}, kBlack);
+  Fill({{x + 2, y + 16}, {x + 22, y + 16}, {x + 18, y + 22}, {x + 6, y + 22}}, kBlack);
+}
+
+void Picture(CardPicture p, int x, int y) {
+  switch (p) {
+    case CardPicture::Chest: Chip(0, x, y); break;
+    case CardPicture::Paper: Chip(1, x, y); break;
+    case CardPicture::Tile: Chip(2, x, y); break;
+    case CardPicture::Mark: Chip(3, x, y); break;
+    case CardPicture::Holes: Holes(x, y); break;
+    case CardPicture::None: break;
+  }
+}
+
+}  // namespace
+
+const std::vector<std::vector<CardLine>>& CardPages() { return kPages; }
+
+int CardLineHeight(CardLine::Row row) {
+  switch (row) {
+    case Row::Title: return 40;
+    case Row::Heading: return 22;
+    case Row::Item: return 34;
+    case Row::Text: break;
+  }
+  return 16;
+}
+
+std::string CardFooter(int pageIndex) {
+  return Format(Tr("←→：ページ %1/%2　F1・Esc：閉じる"),
+                {std::to_string(pageIndex + 1), std::to_string(kPages.size())});
+}
+
+void DrawCard(int pageIndex) {
+  Clear(picHelp);
+  float y = 0;
+  for (const CardLine& line : kPages[static_cast<size_t>(pageIndex)]) {
+    switch (line.row) {
+      case Row::Title: Centred(Tr(line.text), y + 4, kWhite, 24); break;
+      case Row::Heading: Text(Tr(line.text), kCardLeft, y + 4, kYellow, 12); break;
+      case Row::Text: Text(Tr(line.text), kCardIndent, y, kWhite, 12); break;
+      case Row::Item:
+        Picture(line.picture, kCardLeft, static_cast<int>(y) + 4);
+        Text(Tr(line.text), kCardItemText, y + 1, kYellow, 12);
+        Text(Tr(line.more), kCardItemText, y + 17, kWhite, 12);
+        break;
+    }
+    y += static_cast<float>(CardLineHeight(line.row));
+  }
+  // The footer on a grey band, like the status bar.
+  Fill({{0, kCardFooterTop}, {320, kCardFooterTop}, {320, 400}, {0, 400}}, kGrey);
+  Centred(CardFooter(pageIndex), kCardFooterTop + 4, kBlue, 12);
+  SetFontSize(picHelp, 12);
+  SetTextColor(picHelp, kWhite);
+  Refresh(picHelp);
+}
+
+void CardKey(int16_t keyCode, int16_t) {
+  const int pages = static_cast<int>(kPages.size());
+  if (!CardShown()) {
+    if (keyCode != kKeyF1) return;
+    page = 0;
+    DrawCard(page);
+    ShowCard(true);
+  } else if (keyCode == kKeyF1 || keyCode == vbKeyEscape) {
+    ShowCard(false);
+  } else if (keyCode == vbKeyLeft || keyCode == vbKeyRight) {
+    page = (page + (keyCode == vbKeyRight ? 1 : pages - 1)) % pages;
+    DrawCard(page);
+  }
+}
