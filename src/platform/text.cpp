@@ -34,6 +34,7 @@ struct Glyph {
 
 struct FaceState {
   FT_Face face = nullptr;
+  double emScale = 1;  // em pixels per point-size pixel
   int facePixels = 0;  // em size the face is set to
   std::unordered_map<uint64_t, Glyph> glyphs;
   std::unordered_map<int, int> ascender, lineHeight;  // by em size
@@ -52,8 +53,15 @@ constexpr char kNoFont[] =
 constexpr char kNoLatinFont[] =
     "no font for the translations found (install the Debian package fonts-dejavu-extra)";
 
-// Points at 96 dpi.
-int EmPixels(int points) { return std::max(1, (points * 96 + 36) / 72); }
+FaceState& Face();
+
+// Points at 96 dpi. The Latin face is sized by its whole height, ascender
+// to descender, rather than its em: so sized its lines take the rows the
+// Japanese em square takes, and no descender reaches the line below.
+int EmPixels(int points) {
+  const int em = (points * 96 + 36) / 72;
+  return std::max(1, static_cast<int>(std::lround(em * Face().emScale)));
+}
 
 bool HasGlyphs(FcPattern* font, std::initializer_list<FcChar32> needed) {
   FcCharSet* chars = nullptr;
@@ -119,7 +127,12 @@ bool OpenFaceThroughFontconfig(FaceState* into, bool latin) {
     std::string file;
     int index = 0;
     if (!FindFace(c->pattern, c->family, latin, &file, &index)) continue;
-    if (FT_New_Face(text.library, file.c_str(), index, &into->face) == 0) return true;
+    if (FT_New_Face(text.library, file.c_str(), index, &into->face) == 0) {
+      const long height = into->face->ascender - into->face->descender;
+      if (latin && height > 0)
+        into->emScale = static_cast<double>(into->face->units_per_EM) / static_cast<double>(height);
+      return true;
+    }
     into->face = nullptr;
   }
   return false;

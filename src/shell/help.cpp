@@ -22,7 +22,7 @@ const std::vector<std::vector<CardLine>> kPages = {
         {Row::Heading, "タイトル画面"},
         {Row::Text, "←→：難易度を選ぶ　Space：ゲーム開始"},
         {Row::Heading, "迷路の中"},
-        {Row::Text, "↑↓：前へ進む・後ろへ戻る（押している間）"},
+        {Row::Text, "↑↓：前進・後退（押している間）"},
         {Row::Text, "←→：左・右を向く"},
         {Row::Text, "Shift+↑：天井の穴を昇る"},
         {Row::Text, "Shift+↓：床の穴を降りる"},
@@ -53,18 +53,6 @@ const std::vector<std::vector<CardLine>> kPages = {
 };
 
 int page = 0;
-
-void Text(const std::string& text, float x, float y, Color color, int points) {
-  SetFontSize(picHelp, points);
-  SetTextColor(picHelp, color);
-  SetTextPos(picHelp, x, y);
-  Print(picHelp, text, false);
-}
-
-void Centred(const std::string& text, float y, Color color, int points) {
-  SetFontSize(picHelp, points);
-  Text(text, (320.0f - TextWidth(picHelp, text)) / 2.0f, y, color, points);
-}
 
 void Fill(const PointI (&pts)[4], Color color) {
   Region rgn = CreatePolygonRgn(pts, 4, ALTERNATE);
@@ -118,27 +106,49 @@ std::string CardFooter(int pageIndex) {
                 {std::to_string(pageIndex + 1), std::to_string(kPages.size())});
 }
 
-void DrawCard(int pageIndex) {
-  Clear(picHelp);
-  float y = 0;
+std::vector<CardText> CardLayout(int pageIndex) {
+  std::vector<CardText> spots;
+  int y = 0;
   for (const CardLine& line : kPages[static_cast<size_t>(pageIndex)]) {
+    const int h = CardLineHeight(line.row);
     switch (line.row) {
-      case Row::Title: Centred(Tr(line.text), y + 4, kWhite, 24); break;
-      case Row::Heading: Text(Tr(line.text), kCardLeft, y + 4, kYellow, 12); break;
-      case Row::Text: Text(Tr(line.text), kCardIndent, y, kWhite, 12); break;
+      case Row::Title: spots.push_back({Tr(line.text), -1, y + 4, 24, kWhite, y, y + h}); break;
+      case Row::Heading:
+        spots.push_back({Tr(line.text), kCardLeft, y + 4, 12, kYellow, y, y + h});
+        break;
+      case Row::Text: spots.push_back({Tr(line.text), kCardIndent, y, 12, kWhite, y, y + h}); break;
       case Row::Item:
-        Picture(line.picture, kCardLeft, static_cast<int>(y) + 4);
-        Text(Tr(line.text), kCardItemText, y + 1, kYellow, 12);
-        Text(Tr(line.more), kCardItemText, y + 17, kWhite, 12);
+        spots.push_back({Tr(line.text), kCardItemText, y + 1, 12, kYellow, y, y + 17});
+        spots.push_back({Tr(line.more), kCardItemText, y + 17, 12, kWhite, y + 17, y + h});
         break;
     }
-    y += static_cast<float>(CardLineHeight(line.row));
+    y += h;
+  }
+  spots.push_back({CardFooter(pageIndex), -1, kCardFooterTop + 6, 12, kBlue, kCardFooterTop, 400});
+  return spots;
+}
+
+void DrawCardText(const CardText& t) {
+  SetFontSize(picHelp, t.points);
+  SetTextColor(picHelp, t.color);
+  const float x = t.left >= 0 ? static_cast<float>(t.left)
+                              : (320.0f - TextWidth(picHelp, t.text)) / 2.0f;
+  SetTextPos(picHelp, x, static_cast<float>(t.top));
+  Print(picHelp, t.text, false);
+  SetFontSize(picHelp, 12);
+  SetTextColor(picHelp, kWhite);
+}
+
+void DrawCard(int pageIndex) {
+  Clear(picHelp);
+  int y = 0;
+  for (const CardLine& line : kPages[static_cast<size_t>(pageIndex)]) {
+    if (line.row == Row::Item) Picture(line.picture, kCardLeft, y + 4);
+    y += CardLineHeight(line.row);
   }
   // The footer on a grey band, like the status bar.
   Fill({{0, kCardFooterTop}, {320, kCardFooterTop}, {320, 400}, {0, 400}}, kGrey);
-  Centred(CardFooter(pageIndex), kCardFooterTop + 4, kBlue, 12);
-  SetFontSize(picHelp, 12);
-  SetTextColor(picHelp, kWhite);
+  for (const CardText& t : CardLayout(pageIndex)) DrawCardText(t);
   Refresh(picHelp);
 }
 

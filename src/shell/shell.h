@@ -45,6 +45,16 @@ constexpr int kCardLeft = 8, kCardIndent = 16, kCardItemText = 40, kCardFooterTo
 const std::vector<std::vector<CardLine>>& CardPages();
 int CardLineHeight(CardLine::Row row);
 std::string CardFooter(int page);
+// Where each text of a page goes: its top-left (left -1: centred), size and
+// colour, and the rows [bandTop, bandBottom) it has to itself.
+struct CardText {
+  std::string text;
+  int left, top, points;
+  Color color;
+  int bandTop, bandBottom;
+};
+std::vector<CardText> CardLayout(int page);
+void DrawCardText(const CardText& t);
 void DrawCard(int page);
 // The card's key handler for the window (GameHandlers::CardKey).
 void CardKey(int16_t keyCode, int16_t shift);
