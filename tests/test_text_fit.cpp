@@ -182,24 +182,38 @@ TEST_P(TextFit, ViewTexts) {
   }
 }
 
-TEST_P(TextFit, HelpCard) {
+// Each text of the card alone in its place: within the margins, in its rows.
+void CheckCard() {
   for (int page = 0; page < static_cast<int>(CardPages().size()); ++page) {
     for (const CardText& t : CardLayout(page)) {
       Clear(picHelp);
       DrawCardText(t);
       const Ink ink = InkOf(picHelp);
-      ASSERT_TRUE(ink.Any()) << t.text;
+      ASSERT_TRUE(ink.Any()) << Language() << ": " << t.text;
       SetFontSize(picHelp, t.points);
       const float w = TextWidth(picHelp, t.text);
       SetFontSize(picHelp, 12);
       const float left = t.left >= 0 ? static_cast<float>(t.left) : (320 - w) / 2;
-      EXPECT_LE(left + w, 316.0f) << "past the right margin, page " << page + 1 << ": " << t.text;
-      EXPECT_GE(ink.top, t.bandTop) << "page " << page + 1 << ": " << t.text;
-      EXPECT_LT(ink.bottom, t.bandBottom) << "page " << page + 1 << ": " << t.text;
+      EXPECT_LE(left + w, 316.0f) << "past the right margin, page " << page + 1 << ": " << Language() << ": " << t.text;
+      EXPECT_GE(ink.top, t.bandTop) << "page " << page + 1 << ": " << Language() << ": " << t.text;
+      EXPECT_LT(ink.bottom, t.bandBottom) << "page " << page + 1 << ": " << Language() << ": " << t.text;
     }
     const std::vector<CardText> spots = CardLayout(page);
     EXPECT_LE(spots[spots.size() - 2].bandBottom, kCardFooterTop) << "page " << page + 1;
   }
+}
+
+
+// The card's texts are the game's own in every language, Japanese too.
+TEST(CardFit, EveryLanguage) {
+  for (const std::string& code : Languages()) {
+    std::string error;
+    ASSERT_TRUE(OpenGame(&error)) << error;
+    ASSERT_TRUE(ChooseLanguage(code, &error)) << error;
+    CheckCard();
+  }
+  std::string error;
+  OpenGame(&error);
 }
 
 // The translations. The Japanese texts are the game's as written, one of

@@ -20,7 +20,7 @@ const std::vector<std::vector<CardLine>> kPages = {
     {
         {Row::Title, "遊び方"},
         {Row::Heading, "タイトル画面"},
-        {Row::Text, "←→：難易度を選ぶ　Space：ゲーム開始"},
+        {Row::Text, "←→：難易度を選ぶ　Space：開始"},
         {Row::Heading, "迷路の中"},
         {Row::Text, "↑↓：前進・後退（押している間）"},
         {Row::Text, "←→：左・右を向く"},
