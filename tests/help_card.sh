@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# The help card in the real window (Xvfb with openbox, driven by xdotool):
+# F1 shows it, the runner's picture of it pixel for pixel; Right turns to
+# its second page; keys pressed meanwhile reach no game (the title stays,
+# the recording holds none of them); F1 hides it. During a game the card
+# stands the clock still: a four-second pause counts one second. Ctrl+Q
+# quits with status 0 and the recording replays.
+# Usage: help_card.sh BUILD_DIR SOURCE_DIR   (exit 77: no X server to be had)
+set -uo pipefail
+build=$1
+src=$2
+game="$build/tazu"
+script="$build/tazu-script"
+source "$src/scripts/xsession.sh"
+
+fail() { x_fail help_card "$@"; }
+ok() { x_ok "$@"; }
+
+[[ -x "$game" && -x "$script" ]] || fail "build/tazu and build/tazu-script are needed"
+x_have_tools || { echo "SKIP: test tools missing (run scripts/deps.sh check)"; exit 77; }
+x_start || { echo "SKIP: no X server could be started"; exit 77; }
+x_start_wm || fail "the window manager did not start"
+# The player's own files are never touched.
+export HOME="$X_TMP/home" XDG_CONFIG_HOME="$X_TMP/home/.config"
+export XDG_DATA_HOME="$X_TMP/home/.local/share" XDG_STATE_HOME="$X_TMP/home/.local/state"
+rec="$X_TMP/session.tazu"
+"$game" --record "$rec" >"$X_TMP/game.log" 2>&1 &
+gpid=$!
+X_PIDS+=("$gpid")
+wid=$(x_wait_window "$gpid") || fail "no window from the game (pid $gpid) within 20 s"
+x_wait_caption "$wid" '^タズウ$' 10 || fail "title is not タズウ"
+sleep 0.5
+
+take() { x_shot "$wid" "$X_TMP/$1.png" || fail "screenshot $1 failed"; }
+same() {  # same SHOT RUNNER_SCRIPT: the window against the runner's picture
+  printf '%b' "$2shot $X_TMP/$1-runner.png\n" | "$script" >/dev/null ||
+    fail "the runner could not draw $1"
+  local n
+  n=$(x_diff "$X_TMP/$1.png" "$X_TMP/$1-runner.png" 0 0 320 400)
+  [[ "${n:-1}" == 0 ]] || fail "$1: $n pixels differ from the runner's picture ($1.png)"
+}
+
+take title
+xdotool key F1
+sleep 0.4
+take card1
+same card1 'tick\npress F1\n'
+ok "F1 shows the card, as the runner draws it"
+
+xdotool key space Left Left Right
+sleep 0.4
+take card2
+same card2 'tick\npress F1\npress Right\n'
+ok "Left and Right turn its pages; Space went to the card"
+
+xdotool key F1
+sleep 0.4
+take hidden
+n=$(x_diff "$X_TMP/title.png" "$X_TMP/hidden.png" 0 0 320 400)
+[[ "${n:-1}" == 0 ]] || fail "F1 did not bring back the title as it was ($n pixels differ)"
+x_caption "$wid" | grep -qx 'タズウ' || fail "a key on the card reached the game: $(x_caption "$wid")"
+ok "F1 hides it; the title is as it was"
+
+# A game, then four seconds under the card.
+xdotool key space
+x_wait_caption "$wid" '^タズウ-Easy\(10×10\)$' 10 || fail "Space did not start a game"
+sleep 1.2
+xdotool key F1
+sleep 4
+xdotool key Escape
+sleep 0.5
+take play
+n=$(x_count "$X_TMP/play.png" 0 320 1 1 128 128 128)
+[[ "$n" == 1 ]] || fail "Escape did not hide the card (play.png)"
+x_caption "$wid" | grep -q 'Easy' || fail "Escape on the card reached the game"
+ok "Escape hides the card and leaves the game alone"
+
+xdotool key ctrl+q
+x_wait_exit "$gpid" 10
+[[ "$X_STATUS" == 0 ]] || fail "Ctrl+Q: status $X_STATUS (124: still running after 10 s)"
+ok "Ctrl+Q quits, status 0"
+
+grep -q '^down 112\|^down 27' "$rec" && fail "the recording holds F1 or Escape"
+[[ $(grep -c '^down 32 ' "$rec") == 1 ]] || fail "the recording holds more than the one Space"
+seconds=$( (cat "$rec"; echo state) | "$script" | sed -n 's/^ElapsedSeconds=//p')
+[[ -n "$seconds" ]] || fail "the recording does not replay"
+[[ "$seconds" -le 4 ]] || fail "$seconds seconds counted for 1.7 s of play and a 4 s pause"
+ok "the recording replays: $seconds seconds counted, the pause as one"
+echo "help card test passed"
