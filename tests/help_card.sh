@@ -3,7 +3,7 @@
 # F1 shows it, the runner's picture of it pixel for pixel; Right turns to
 # its second page; keys pressed meanwhile reach no game (the title stays,
 # the recording holds none of them); F1 hides it. During a game the card
-# stands the clock still: a four-second pause counts one second. Ctrl+Q
+# stands the clock still: a six-second pause counts one second. Ctrl+Q
 # quits with status 0 and the recording replays.
 # Usage: help_card.sh BUILD_DIR SOURCE_DIR   (exit 77: no X server to be had)
 set -uo pipefail
@@ -61,12 +61,18 @@ n=$(x_diff "$X_TMP/title.png" "$X_TMP/hidden.png" 0 0 320 400)
 x_caption "$wid" | grep -qx 'タズウ' || fail "a key on the card reached the game: $(x_caption "$wid")"
 ok "F1 hides it; the title is as it was"
 
-# A game, then four seconds under the card.
+# A game, then six seconds under the card. The play around the pause is
+# timed: each stretch counts at most one second per second begun, the
+# pause one in all.
+now() { date +%s.%N; }
+t0=$(now)
 xdotool key space
 x_wait_caption "$wid" '^タズウ-Easy\(10×10\)$' 10 || fail "Space did not start a game"
-sleep 1.2
+sleep 1
+t1=$(now)
 xdotool key F1
-sleep 4
+sleep 6
+t2=$(now)
 xdotool key Escape
 sleep 0.5
 take play
@@ -75,6 +81,7 @@ n=$(x_count "$X_TMP/play.png" 0 320 1 1 128 128 128)
 x_caption "$wid" | grep -q 'Easy' || fail "Escape on the card reached the game"
 ok "Escape hides the card and leaves the game alone"
 
+t3=$(now)
 xdotool key ctrl+q
 x_wait_exit "$gpid" 10
 [[ "$X_STATUS" == 0 ]] || fail "Ctrl+Q: status $X_STATUS (124: still running after 10 s)"
@@ -84,6 +91,9 @@ grep -q '^down 112\|^down 27' "$rec" && fail "the recording holds F1 or Escape"
 [[ $(grep -c '^down 32 ' "$rec") == 1 ]] || fail "the recording holds more than the one Space"
 seconds=$( (cat "$rec"; echo state) | "$script" | sed -n 's/^ElapsedSeconds=//p')
 [[ -n "$seconds" ]] || fail "the recording does not replay"
-[[ "$seconds" -le 4 ]] || fail "$seconds seconds counted for 1.7 s of play and a 4 s pause"
-ok "the recording replays: $seconds seconds counted, the pause as one"
+most=$(awk -v a="$t0" -v b="$t1" -v c="$t2" -v d="$t3" \
+  'function up(x) { return x == int(x) ? x : int(x) + 1 } BEGIN { print up(b - a) + up(d - c) + 1 }')
+[[ "$seconds" -le "$most" ]] ||
+  fail "$seconds seconds counted, at most $most for the play around a 6 s pause"
+ok "the recording replays: $seconds seconds counted (at most $most), the pause as one"
 echo "help card test passed"
