@@ -211,6 +211,14 @@ TEST(CardFit, EveryLanguage) {
     ASSERT_TRUE(OpenGame(&error)) << error;
     ASSERT_TRUE(ChooseLanguage(code, &error)) << error;
     CheckCard();
+    // A text without its translation would be drawn in Japanese, in a face
+    // that has no Japanese.
+    for (const auto& page : CardPages())
+      for (const CardLine& line : page)
+        for (const char* text : {line.text, line.more})
+          if (code != "ja" && *text != '\0') {
+            EXPECT_NE(Tr(text), text) << code << ": " << text;
+          }
   }
   std::string error;
   OpenGame(&error);

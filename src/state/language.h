@@ -31,6 +31,10 @@ std::vector<std::string> Languages();
 // The text in the chosen language; the Japanese itself when the catalogue
 // has no translation for it.
 std::string Tr(std::string_view japanese);
+// Marks a text for the catalogues that is looked up with Tr later, as in
+// a table (xgettext --keyword=N_ finds it).
+constexpr const char* N_(const char* japanese) { return japanese; }
+
 // The pattern with %1 to %9 replaced by the arguments, so a translation can
 // put the numbers where its language wants them.
 std::string Format(std::string_view pattern, std::initializer_list<std::string> args);

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The translations against the code: every po/*.po is a valid catalogue,
+# translates every text the code looks up (Tr, N_) and holds no text the
+# code no longer has. xgettext makes the template the catalogues follow.
+# Usage: catalogues.sh BUILD_DIR SOURCE_DIR   (exit 77: gettext missing)
+set -uo pipefail
+# gettext reads the Japanese sources as UTF-8 only in a UTF-8 locale.
+export LC_ALL=C.UTF-8
+build=$1
+src=$2
+for t in xgettext msgfmt msgcmp; do
+  command -v "$t" >/dev/null || { echo "SKIP: $t missing (run scripts/deps.sh check)"; exit 77; }
+done
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/tazu-po.XXXXXX")
+trap 'rm -rf "$tmp"' EXIT
+pot="$tmp/tazu.pot"
+(cd "$src" && xgettext --from-code=UTF-8 --language=C++ --keyword=Tr --keyword=N_ \
+  --no-location -o "$pot" src/*/*.cpp 2>"$tmp/xgettext.log") || { echo "FAIL: xgettext" >&2; exit 1; }
+n=$(grep -c '^msgid ' "$pot")
+[[ $n -ge 50 ]] || { echo "FAIL: only $n texts found in the code" >&2; exit 1; }
+status=0
+for po in "$src"/po/*.po; do
+  name=$(basename "$po")
+  msgfmt --check -o /dev/null "$po" || { echo "FAIL: $name is not a valid catalogue" >&2; status=1; }
+  msgcmp "$po" "$pot" || { echo "FAIL: $name lacks texts of the code (above)" >&2; status=1; }
+  msgcmp --use-untranslated "$pot" "$po" ||
+    { echo "FAIL: $name has texts the code no longer has (above)" >&2; status=1; }
+  [[ $status == 0 ]] && echo "ok: $name translates all $n texts of the code"
+done
+exit $status
