@@ -2,6 +2,8 @@
 # The translations against the code: every po/*.po is a valid catalogue,
 # translates every text the code looks up (Tr, N_) and holds no text the
 # code no longer has. xgettext makes the template the catalogues follow.
+# The glossaries of the README and the man page hold every text with its
+# English (the fixed pieces of each, around its numbers).
 # Usage: catalogues.sh BUILD_DIR SOURCE_DIR   (exit 77: gettext missing)
 set -uo pipefail
 # gettext reads the Japanese sources as UTF-8 only in a UTF-8 locale.
@@ -27,4 +29,33 @@ for po in "$src"/po/*.po; do
     { echo "FAIL: $name has texts the code no longer has (above)" >&2; status=1; }
   [[ $status == 0 ]] && echo "ok: $name translates all $n texts of the code"
 done
+# pieces TEXT: the fixed pieces of a text, one a line, around its %1 ... %9.
+pieces() { sed 's/%[1-9]/\n/g' <<<"$1" | sed 's/^ *//; s/ *$//' | grep -v '^$'; }
+# glossary FILE KIND [LAST]: every msgid and msgstr of po/en.po, up to the
+# msgid LAST, has its pieces in FILE.
+glossary() {
+  local file=$1 kind=$2 last=${3:-} missing="" line text piece
+  while IFS= read -r line; do
+    text=${line#* \"}
+    text=${text%\"}
+    [[ -z "$text" ]] && continue
+    [[ -n "$last" && "$text" == "$last" ]] && break
+    while IFS= read -r piece; do
+      grep -qF -- "$piece" "$file" || missing+=" \"$piece\""
+    done < <(pieces "$text")
+  done < <(msgcat --no-wrap "$src/po/en.po" | grep -E '^msg(id|str) ')
+  if [[ -n "$missing" ]]; then
+    echo "FAIL: the $kind glossary lacks$missing" >&2
+    status=1
+  else
+    echo "ok: the $kind glossary has every text"
+  fi
+}
+glossary "$src/README.md" README
+if command -v man >/dev/null; then
+  LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$src/packaging/tazu.6" 2>/dev/null | col -bx >"$tmp/tazu.txt"
+  glossary "$tmp/tazu.txt" "man page" "遊び方"
+else
+  echo "note: no man; the man page's glossary is not checked"
+fi
 exit $status
