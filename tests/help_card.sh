@@ -4,7 +4,8 @@
 # its second page; keys pressed meanwhile reach no game (the title stays,
 # the recording holds none of them); F1 hides it. During a game the card
 # stands the clock still: a six-second pause counts one second. Ctrl+Q
-# quits with status 0 and the recording replays.
+# quits with status 0 and the recording replays. With --lang en the card
+# is in English and the recording replays in English.
 # Usage: help_card.sh BUILD_DIR SOURCE_DIR   (exit 77: no X server to be had)
 set -uo pipefail
 build=$1
@@ -96,4 +97,23 @@ most=$(awk -v a="$t0" -v b="$t1" -v c="$t2" -v d="$t3" \
 [[ "$seconds" -le "$most" ]] ||
   fail "$seconds seconds counted, at most $most for the play around a 6 s pause"
 ok "the recording replays: $seconds seconds counted (at most $most), the pause as one"
+# In English: the caption and the card in English, as the runner draws
+# them, and a recording that replays in English.
+rec="$X_TMP/english.tazu"
+"$game" --lang en --record "$rec" >"$X_TMP/game-en.log" 2>&1 &
+gpid=$!
+X_PIDS+=("$gpid")
+wid=$(x_wait_window "$gpid") || fail "no window from the game with --lang en"
+x_wait_caption "$wid" '^Tazu$' 10 || fail "the English title is not Tazu"
+sleep 0.5
+xdotool key F1
+sleep 0.4
+take card-en
+same card-en 'lang en\ntick\npress F1\n'
+xdotool key ctrl+q
+x_wait_exit "$gpid" 10
+[[ "$X_STATUS" == 0 ]] || fail "Ctrl+Q in English: status $X_STATUS"
+[[ "$(grep -v '^#' "$rec" | grep -v '^seed' | head -n1)" == "lang en" ]] ||
+  fail "the English recording does not begin with lang en"
+ok "in English: caption Tazu, the card as the runner draws it, the recording says lang en"
 echo "help card test passed"
