@@ -36,6 +36,7 @@ std::vector<std::string> Languages() {
 }
 
 std::string Tr(std::string_view japanese) {
+  if (table.empty()) return std::string(japanese);  // Japanese: nothing to look up
   const auto found = table.find(japanese);
   return std::string(found != table.end() ? found->second : japanese);
 }
