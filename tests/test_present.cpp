@@ -219,6 +219,7 @@ TEST(PresentWindowKeys, F11AndAltEnterNeverReachTheGame) {
 // window's own; Ctrl+Q quits from anywhere.
 TEST(PresentWindowKeys, F1CtrlQAndTheCard) {
   constexpr int16_t kF11 = 122, kEnter = 13, kCtrl = 2, kAlt = 4, kSpace = 32, kUp = 38;
+  constexpr int16_t vbEscape = 27;
   struct Event {
     bool cardShown;
     int16_t key, shift;
@@ -252,6 +253,17 @@ TEST(PresentWindowKeys, F1CtrlQAndTheCard) {
     ++i;
   }
   ShowCard(false);
+  // A key pressed on the card is released to the card, after it has gone:
+  // the Escape that hides it; a key pressed before it is the game's again.
+  {
+    WindowKeys k;
+    ShowCard(true);
+    EXPECT_TRUE(WindowKey(&k, vbEscape, 0, true, false).card);
+    ShowCard(false);
+    EXPECT_TRUE(WindowKey(&k, vbEscape, 0, false, false).swallowed);
+    EXPECT_FALSE(WindowKey(&k, vbEscape, 0, true, false).swallowed);
+    EXPECT_FALSE(WindowKey(&k, vbEscape, 0, false, false).swallowed);
+  }
   // Alt+Enter on the card still toggles fullscreen.
   WindowKeys keys;
   ShowCard(true);

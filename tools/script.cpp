@@ -353,6 +353,7 @@ struct ClockGuard {
     SetClockSource(ScriptClock);
   }
   ~ClockGuard() {
+    ShowCard(false);
     SetClockSource(nullptr);
     SetFixedSeed(false, 0);
   }

@@ -2,6 +2,7 @@
 // only to this header; the implementation (SDL2, FreeType, fontconfig,
 // libpng) stays inside src/platform.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -193,6 +194,9 @@ void ShowRows(const Surface& s, RowSpan rows, int surfaceTop, const PictureFit& 
 constexpr int16_t kKeyF1 = 112, kKeyQ = 81;
 struct WindowKeys {
   bool altEnterHeld = false;  // Enter went down with Alt and is not yet up
+  // Keys pressed on the card: their releases are the card's too, even
+  // after it has gone (the Escape that hid it).
+  std::array<bool, 256> cardHeld{};
 };
 struct WindowKeyResult {
   bool swallowed = false, toggle = false, quit = false, card = false;

@@ -154,7 +154,15 @@ WindowKeyResult WindowKey(WindowKeys* keys, int16_t keyCode, int16_t shift, bool
     if (r.swallowed) return r;
   }
   // The card takes every other key, releases too: the game sees none of them.
-  if (cardShown) return {true, false, false, down};
+  const bool known = keyCode >= 0 && keyCode < 256;
+  if (cardShown) {
+    if (known) keys->cardHeld[static_cast<size_t>(keyCode)] = down;
+    return {true, false, false, down};
+  }
+  if (known && !down && keys->cardHeld[static_cast<size_t>(keyCode)]) {
+    keys->cardHeld[static_cast<size_t>(keyCode)] = false;
+    return {true, false, false, false};
+  }
   if (keyCode == kKeyF1) return {true, false, false, down && !repeat};
   return {};
 }
