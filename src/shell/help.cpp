@@ -1,6 +1,7 @@
 // The help card (F1): the keys, the way out of the trap room and the things
 // in the maze beside their pictures, drawn on picHelp in the game's own
-// look. Its pages are tables of lines, so more keys are a few more lines.
+// look. Its pages are tables of lines: more keys are a few more lines, and
+// a page more is one more table, which Left and Right reach by themselves.
 #include <string>
 #include <vector>
 
@@ -53,6 +54,12 @@ const std::vector<std::vector<CardLine>> kPages = {
 };
 
 int page = 0;
+
+// A page by its index, kept to the pages there are.
+const std::vector<CardLine>& Page(int index) {
+  const int last = static_cast<int>(kPages.size()) - 1;
+  return kPages[static_cast<size_t>(index < 0 ? 0 : (index > last ? last : index))];
+}
 
 void Fill(const PointI (&pts)[4], Color color) {
   Region rgn = CreatePolygonRgn(pts, 4, ALTERNATE);
@@ -109,7 +116,7 @@ std::string CardFooter(int pageIndex) {
 std::vector<CardText> CardLayout(int pageIndex) {
   std::vector<CardText> spots;
   int y = 0;
-  for (const CardLine& line : kPages[static_cast<size_t>(pageIndex)]) {
+  for (const CardLine& line : Page(pageIndex)) {
     const int h = CardLineHeight(line.row);
     switch (line.row) {
       case Row::Title: spots.push_back({Tr(line.text), -1, y + 4, 24, kWhite, y, y + h}); break;
@@ -142,7 +149,7 @@ void DrawCardText(const CardText& t) {
 void DrawCard(int pageIndex) {
   Clear(picHelp);
   int y = 0;
-  for (const CardLine& line : kPages[static_cast<size_t>(pageIndex)]) {
+  for (const CardLine& line : Page(pageIndex)) {
     if (line.row == Row::Item) Picture(line.picture, kCardLeft, y + 4);
     y += CardLineHeight(line.row);
   }
