@@ -128,6 +128,7 @@ TEST_P(TextFit, BarLines) {
       PrintBarLine(text, static_cast<int16_t>(16 * row));
       const Ink ink = InkOf(picBar);
       ASSERT_TRUE(ink.Any()) << "row " << row << ": '" << text << "'";
+      EXPECT_TRUE(FaceHasGlyphs(text)) << "a character the face lacks: " << text;
       EXPECT_LE(TextWidth(picMain, text), 320.0f) << "cut off: " << text;
       EXPECT_GE(ink.top, 16 * row) << "reaches the line above: " << text;
       EXPECT_LT(ink.bottom, 16 * row + 16) << "reaches the line below: " << text;
@@ -165,6 +166,7 @@ TEST_P(TextFit, ViewTexts) {
     const Ink ink = InkOf(picMain);
     SetFontSize(picMain, 48);
     EXPECT_LE(TextWidth(picMain, big), 320.0f) << big;
+    EXPECT_TRUE(FaceHasGlyphs(big)) << big;
     SetFontSize(picMain, 12);
     EXPECT_GE(ink.top, 64) << big;
     EXPECT_LT(ink.bottom, 128) << big;
@@ -177,6 +179,7 @@ TEST_P(TextFit, ViewTexts) {
     PrintCenteredLines({results[i]});  // line 0 at y = 128
     const Ink ink = InkOf(picMain);
     EXPECT_LE(TextWidth(picMain, results[i]), 320.0f) << results[i];
+    EXPECT_TRUE(FaceHasGlyphs(results[i])) << results[i];
     EXPECT_GE(ink.top, 128) << results[i];
     EXPECT_LT(ink.bottom, 160) << results[i];
   }
@@ -190,6 +193,8 @@ void CheckCard() {
       DrawCardText(t);
       const Ink ink = InkOf(picHelp);
       ASSERT_TRUE(ink.Any()) << Language() << ": " << t.text;
+      EXPECT_TRUE(FaceHasGlyphs(t.text)) << "a character the face lacks, " << Language() << ": "
+                                         << t.text;
       SetFontSize(picHelp, t.points);
       const float w = TextWidth(picHelp, t.text);
       SetFontSize(picHelp, 12);

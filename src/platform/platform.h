@@ -37,6 +37,8 @@ bool InitPlatform(std::string* error);
 // the Latin face is not installed; the face is then unchanged.
 enum class TextFace { Japanese, Latin };
 bool UseTextFace(TextFace face, std::string* error);
+// Whether the face in use has a glyph for every character of the text.
+bool FaceHasGlyphs(const std::string& utf8);
 
 // Whether the help card is up: the window then shows picHelp, runs no
 // tick and gives every key to the card (see WindowKey).

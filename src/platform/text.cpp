@@ -253,6 +253,13 @@ bool UseTextFace(TextFace face, std::string* error) {
   return true;
 }
 
+bool FaceHasGlyphs(const std::string& utf8) {
+  if (Face().face == nullptr) return false;
+  for (size_t i = 0; i < utf8.size();)
+    if (FT_Get_Char_Index(Face().face, NextCodepoint(utf8, i)) == 0) return false;
+  return true;
+}
+
 float TextWidth(Surface& s, const std::string& utf8) {
   if (Face().face == nullptr) return 0;
   const int em = EmPixels(s.FontSize);
