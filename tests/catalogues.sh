@@ -51,6 +51,21 @@ glossary() {
     echo "ok: the $kind glossary has every text"
   fi
 }
+# The build step refuses what it cannot carry, naming the line, and leaves
+# out what msgfmt leaves out (fuzzy and empty entries).
+table="$build/tazu_po_table"
+if [[ -x "$table" ]]; then
+  printf 'msgid "北"\nmsgstr "n\\"\n' >"$tmp/bad.po"
+  "$table" "$tmp/bad.cpp" "$tmp/bad.po" 2>"$tmp/bad.err" &&
+    { echo "FAIL: po_table took an unterminated msgstr" >&2; status=1; }
+  grep -q '^.*bad.po:2: ' "$tmp/bad.err" || { echo "FAIL: po_table did not name the line" >&2; status=1; }
+  printf '#, fuzzy\nmsgid "北"\nmsgstr "N"\n\nmsgid "南"\nmsgstr ""\n\nmsgid "東"\nmsgstr ""\n"ea"\n"st"\n' \
+    >"$tmp/xx.po"
+  "$table" "$tmp/xx.cpp" "$tmp/xx.po" || { echo "FAIL: po_table refused a good catalogue" >&2; status=1; }
+  grep -q '{"東", "east"}' "$tmp/xx.cpp" && ! grep -q '"北"\|"南"' "$tmp/xx.cpp" ||
+    { echo "FAIL: po_table kept a fuzzy or empty entry, or lost a continued one" >&2; status=1; }
+  [[ $status == 0 ]] && echo "ok: the build step's table keeps what msgfmt keeps and refuses bad lines"
+fi
 glossary "$src/README.md" README
 if command -v man >/dev/null; then
   LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$src/packaging/tazu.6" 2>/dev/null | col -bx >"$tmp/tazu.txt"
