@@ -69,6 +69,9 @@ expect unknown-option       2 "tazu: unknown option '-x'; see 'tazu --help'"    
 expect unknown-long-option  2 "tazu: unknown option '--fullscreen'; see 'tazu --help'" "${none[@]}" -- --fullscreen
 expect unexpected-argument  2 "tazu: unexpected argument 'foo'; see 'tazu --help'" "${none[@]}" -- foo
 expect record-without-file  2 "tazu: --record needs a FILE; see 'tazu --help'"    "${none[@]}" -- --record
+expect lang-without-code    2 "tazu: --lang needs a CODE; see 'tazu --help'"      "${none[@]}" -- --lang
+expect lang-unknown         2 "tazu: no language 'xx' (there are: ja, en); see 'tazu --help'" "${none[@]}" -- --lang xx
+expect lang-twice           2 "tazu: --lang given twice; see 'tazu --help'"        "${none[@]}" -- --lang en --lang=ja
 expect record-twice         2 "tazu: --record given twice; see 'tazu --help'" "${none[@]}" -- --record a --record b
 expect pad-confirm-missing  2 "tazu: --pad-confirm needs south or east; see 'tazu --help'" "${none[@]}" -- --pad-confirm
 expect pad-confirm-west     2 "tazu: --pad-confirm takes south or east, not 'west'; see 'tazu --help'" \
@@ -128,11 +131,11 @@ if [[ $rc -ne 0 ]]; then
   fail "help: exit status $rc"
 elif [[ -s "$X_TMP/help.err" ]]; then
   fail "help: wrote to standard error: $(cat "$X_TMP/help.err")"
-elif [[ "$(head -n1 "$X_TMP/help.out")" != "usage: tazu [--scale N] [--record FILE] [--pad-confirm south|east]" ]]; then
+elif [[ "$(head -n1 "$X_TMP/help.out")" != "usage: tazu [--scale N] [--lang CODE] [--record FILE] [--pad-confirm south|east]" ]]; then
   fail "help: the first line is not the usage: $(head -n1 "$X_TMP/help.out")"
 else
   missing=""
-  for want in "--scale N" "--record FILE" "--help" "--version" "title" "Left/Right choose Easy, Normal or Hard" \
+  for want in "--scale N" "--record FILE" "--lang CODE" "--help" "--version" "F1 shows or hides the help card" "Ctrl+Q quits" "title" "Left/Right choose Easy, Normal or Hard" \
               "Space starts a game" "play" "Shift+Up/Shift+Down climb" "Shift+Space drops or lifts a mark" \
               "Escape gives up" "after the goal  Space or Escape returns to the title" \
               "--bindings" "--pad-confirm south|east" "d-pad, left stick  the arrow keys" \
@@ -164,6 +167,17 @@ else
     -- --record "$earlier"
 fi
 cmp -s "$earlier" "$X_TMP/earlier.copy" || fail "no-font: the start without a font changed the earlier recording"
+
+# No font for the translations: only the Japanese face's own directory.
+japanese=$(readlink -f "$(fc-match -f '%{file}' IPAMincho 2>/dev/null)")
+sed "s|<cachedir>|<dir>$(dirname "$japanese")</dir><cachedir>|" "$X_TMP/fonts.conf" >"$X_TMP/ja-only.conf"
+if [[ -n "${DISPLAY:-}" ]]; then
+  expect no-latin-font 1 "*fonts-dejavu-extra*" FONTCONFIG_FILE="$X_TMP/ja-only.conf" \
+    FONTCONFIG_PATH="$X_TMP" XDG_CACHE_HOME="$X_TMP/fc-cache" -- --lang en
+else
+  expect no-latin-font 1 "*fonts-dejavu-extra*" "${none[@]}" FONTCONFIG_FILE="$X_TMP/ja-only.conf" \
+    FONTCONFIG_PATH="$X_TMP" XDG_CACHE_HOME="$X_TMP/fc-cache" -- --lang en
+fi
 
 if [[ $failures -ne 0 ]]; then
   echo "$failures bad start(s) not handled" >&2

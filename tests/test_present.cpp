@@ -215,4 +215,60 @@ TEST(PresentWindowKeys, F11AndAltEnterNeverReachTheGame) {
   }
 }
 
+// F1 goes to the card; while the card shows, so does every key but the
+// window's own; Ctrl+Q quits from anywhere.
+TEST(PresentWindowKeys, F1CtrlQAndTheCard) {
+  constexpr int16_t kF11 = 122, kEnter = 13, kCtrl = 2, kAlt = 4, kSpace = 32, kUp = 38;
+  constexpr int16_t vbEscape = 27;
+  struct Event {
+    bool cardShown;
+    int16_t key, shift;
+    bool down, repeat;
+    bool swallowed, card, quit;
+  };
+  const Event events[] = {
+      {false, vbKeyF1, 0, true, false, true, true, false},     // F1 opens
+      {false, vbKeyF1, 0, true, true, true, false, false},     // its repeats do nothing
+      {false, vbKeyF1, 0, false, false, true, false, false},   // nor its release
+      {false, kSpace, 0, true, false, false, false, false},   // the game's keys pass
+      {false, vbKeyQ, 0, true, false, false, false, false},    // Q alone is the game's
+      {false, vbKeyQ, kCtrl, true, false, true, false, true},  // Ctrl+Q quits
+      {false, vbKeyQ, kCtrl | 1, true, false, true, false, true},
+      {true, kSpace, 0, true, false, true, true, false},      // on the card: the card's
+      {true, kUp, 1, true, true, true, true, false},
+      {true, kUp, 0, false, false, true, false, false},       // releases swallowed
+      {true, vbKeyF1, 0, true, false, true, true, false},
+      {true, vbKeyQ, kCtrl, true, false, true, false, true},   // Ctrl+Q still quits
+      {true, kF11, 0, true, false, true, false, false},       // fullscreen still the window's
+      {true, kEnter, kAlt, true, false, true, false, false},
+  };
+  int i = 0;
+  for (const Event& e : events) {
+    WindowKeys keys;
+    ShowCard(e.cardShown);
+    const WindowKeyResult r = WindowKey(&keys, e.key, e.shift, e.down, e.repeat);
+    EXPECT_EQ(r.swallowed, e.swallowed) << "event " << i;
+    EXPECT_EQ(r.card, e.card) << "event " << i;
+    EXPECT_EQ(r.quit, e.quit) << "event " << i;
+    ++i;
+  }
+  ShowCard(false);
+  // A key pressed on the card is released to the card, after it has gone:
+  // the Escape that hides it; a key pressed before it is the game's again.
+  {
+    WindowKeys k;
+    ShowCard(true);
+    EXPECT_TRUE(WindowKey(&k, vbEscape, 0, true, false).card);
+    ShowCard(false);
+    EXPECT_TRUE(WindowKey(&k, vbEscape, 0, false, false).swallowed);
+    EXPECT_FALSE(WindowKey(&k, vbEscape, 0, true, false).swallowed);
+    EXPECT_FALSE(WindowKey(&k, vbEscape, 0, false, false).swallowed);
+  }
+  // Alt+Enter on the card still toggles fullscreen.
+  WindowKeys keys;
+  ShowCard(true);
+  EXPECT_TRUE(WindowKey(&keys, kEnter, kAlt, true, false).toggle);
+  ShowCard(false);
+}
+
 }  // namespace

@@ -30,9 +30,12 @@ struct BadLine {
 struct Failure {
   std::string why;
 };
+// Thrown by Ctrl+Q, which ends the run as it closes the window.
+struct Quit {};
 
 int64_t ticksRun = 0;
 int fixedSecond = -1;  // -1: second auto
+WindowKeys windowKeys;
 
 int16_t ScriptClock() {
   if (fixedSecond >= 0) return static_cast<int16_t>(fixedSecond);
@@ -90,26 +93,42 @@ void Arity(const Fields& f, size_t least, size_t most) {
 int16_t KeyCode(std::string_view s) {
   static const std::map<std::string_view, int16_t> names = {
       {"Esc", vbKeyEscape}, {"Space", vbKeySpace}, {"Left", vbKeyLeft},
-      {"Up", vbKeyUp},      {"Right", vbKeyRight}, {"Down", vbKeyDown}};
+      {"Up", vbKeyUp},      {"Right", vbKeyRight}, {"Down", vbKeyDown},
+      {"F1", vbKeyF1}};
   const auto it = names.find(s);
   if (it != names.end()) return it->second;
   return Int16(s, 0, 255);
 }
 
+// A key as the window takes it: its own keys (the help card, Ctrl+Q)
+// first, then the game's.
+void KeyEvent(int16_t code, int16_t shift, bool down) {
+  const WindowKeyResult r = WindowKey(&windowKeys, code, shift, down, false);
+  if (r.quit) throw Quit{};
+  if (r.card) {
+    const bool was = CardShown();
+    CardKey(code, shift);
+    if (!was && CardShown()) KeyUp(0, 0);  // the card takes the keyboard
+  }
+  if (r.swallowed) return;
+  if (down) KeyDown(code, shift);
+  else KeyUp(code, shift);
+}
+
 void Key(const Fields& f, bool down, bool up) {
   Arity(f, 1, 2);
   const int16_t code = KeyCode(f[1]);
-  const int16_t shift =
-      f.size() > 2 ? Int16(f[2], 0, vbShiftMask + vbCtrlMask + vbAltMask) : 0;
-  if (down) KeyDown(code, shift);
-  if (up) KeyUp(code, shift);
+  const int16_t shift = f.size() > 2 ? Int16(f[2], 0, vbShiftMask + vbCtrlMask + vbAltMask) : 0;
+  if (down) KeyEvent(code, shift, true);
+  if (up) KeyEvent(code, shift, false);
 }
 
 void Tick(const Fields& f) {
   Arity(f, 0, 1);
   const int64_t n = f.size() > 1 ? Integer(f[1], 0, 10000000) : 1;
   for (int64_t i = 0; i < n; ++i) {
-    Timer();
+    // The clock runs on while the help card stands the game still.
+    if (!CardShown()) Timer();
     ++ticksRun;
   }
 }
@@ -117,6 +136,12 @@ void Tick(const Fields& f) {
 void Second(const Fields& f) {
   Arity(f, 1, 1);
   fixedSecond = f[1] == "auto" ? -1 : static_cast<int>(Integer(f[1], 0, 59));
+}
+
+void Lang(const Fields& f) {
+  Arity(f, 1, 1);
+  std::string error;
+  if (!ChooseLanguage(std::string(f[1]), &error)) throw BadLine{error};
 }
 
 void Seed(const Fields& f) {
@@ -310,6 +335,7 @@ void Run(Runner& run, const Fields& f) {
   else if (cmd == "state") State(run, f);
   else if (cmd == "maze") MazeDump(run, f);
   else if (cmd == "shot") Shot(f);
+  else if (cmd == "lang") Lang(f);
   else throw BadLine{"unknown command"};
 }
 
@@ -323,10 +349,12 @@ struct ClockGuard {
   ClockGuard() {
     ticksRun = 0;
     fixedSecond = -1;
+    windowKeys = WindowKeys{};
     SetFixedSeed(false, 0);
     SetClockSource(ScriptClock);
   }
   ~ClockGuard() {
+    ShowCard(false);
     SetClockSource(nullptr);
     SetFixedSeed(false, 0);
   }
@@ -352,6 +380,8 @@ int RunScript(std::istream& in, std::ostream& out, std::ostream& err) {
       out.flush();
       err << "tazu-script: line " << number << ": " << bad.why << ": " << line << "\n";
       return 2;
+    } catch (const Quit&) {
+      return 0;
     } catch (const Failure& failure) {
       out.flush();
       err << "tazu-script: line " << number << ": " << failure.why << ": " << line << "\n";

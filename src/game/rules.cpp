@@ -6,6 +6,7 @@
 #include "maze/maze.h"
 #include "maze/random_index.h"
 #include "state/numbers.h"
+#include "state/language.h"
 
 namespace {
 
@@ -43,18 +44,18 @@ char OppositeDigit(char digit) {
 std::string TurnAdvice(int32_t absolute) {
   const double sum = absolute - static_cast<double>(mdlTazu.Heading) + 360.0;
   switch (RoundEven32(sum) % 360) {
-    case 0: return "前進せよ";
-    case 90: return "右に進め";
-    case 180: return "後ろに戻れ";
-    case 270: return "左に進め";
+    case 0: return Tr("前進せよ");
+    case 90: return Tr("右に進め");
+    case 180: return Tr("後ろに戻れ");
+    case 270: return Tr("左に進め");
     default: return "";
   }
 }
 
 std::string Advice(char digit) {
   switch (digit) {
-    case '0': return "上の階に昇れ";
-    case '1': return "下の階に降りよ";
+    case '0': return Tr("上の階に昇れ");
+    case '1': return Tr("下の階に降りよ");
     case '2': return TurnAdvice(270);
     case '3': return TurnAdvice(90);
     case '4': return TurnAdvice(180);
@@ -67,18 +68,18 @@ std::string CollectItem(int32_t& code) {
   const int32_t item = ((code % 5) + 5) % 5;
   if (item == 1) {
     mdlTazu.GoalReached = kTrue;  // the chest stays
-    return "ゴール!!";
+    return Tr("ゴール!!");
   }
   if (item == 2) {
     code -= 2;
     mdlTazu.HintPapers = Saturate16(int32_t{mdlTazu.HintPapers} + 1);
-    return "ヒント紙を手に入れた!!";
+    return Tr("ヒント紙を手に入れた!!");
   }
   if (item == 3) {
     code -= 3;
     const int32_t points = 25 + RandomIndex(11);
     mdlTazu.Score = Saturate16(int32_t{mdlTazu.Score} + points);
-    return std::to_string(points) + "点獲得!!";
+    return Format(Tr("%1点獲得!!"), {std::to_string(points)});
   }
   return "";
 }
@@ -106,7 +107,7 @@ void ArrivalEvent() {
   const Cell p = mdlTazu.PlayerCell;
   std::string message;
   if (p.floor == kTrapRoomFloor) {
-    message = "トラップに引っかかった!! -100点!!";
+    message = Tr("トラップに引っかかった!! -100点!!");
   } else if (mdlTazu.Contents.Contains(p.floor, p.col, p.row)) {
     message = CollectItem(mdlTazu.Contents(p.floor, p.col, p.row));
   }
@@ -126,11 +127,11 @@ void RecordMove(const int16_t& action) {
 
 void UseHint() {
   if (mdlTazu.HintPapers <= 0) {
-    mdlTazu.MessageLines[0] = "ヒント紙がない！";
+    mdlTazu.MessageLines[0] = Tr("ヒント紙がない！");
     return;
   }
   // Only the goal cell has an empty route, and hints are not offered there.
   if (mdlMake.SolutionPath.empty()) return;
   mdlTazu.HintPapers = static_cast<int16_t>(mdlTazu.HintPapers - 1);
-  mdlTazu.MessageLines[0] = "ヒント：" + Advice(mdlMake.SolutionPath.front());
+  mdlTazu.MessageLines[0] = Tr("ヒント：") + Advice(mdlMake.SolutionPath.front());
 }

@@ -5,6 +5,7 @@
 
 #include "hud/hud.h"
 #include "platform/platform.h"
+#include "state/language.h"
 #include "state/state.h"
 
 namespace {
@@ -30,10 +31,10 @@ std::vector<std::string> Characters(const std::string& text) {
 
 std::string FacingWord(float heading) {
   const double h = std::floor(static_cast<double>(heading) + 0.1);
-  if (h == 0) return "北";
-  if (h == 90) return "東";
-  if (h == 180) return "南";
-  if (h == 270) return "西";
+  if (h == 0) return Tr("北");
+  if (h == 90) return Tr("東");
+  if (h == 180) return Tr("南");
+  if (h == 270) return Tr("西");
   return "";
 }
 
@@ -77,19 +78,21 @@ void PrintBarLine(const std::string& text, int16_t y) {
 
 void UpdateScoreLine() {
   const int s = mdlTazu.ElapsedSeconds;
-  mdlTazu.MessageLines[1] = "スコア：" + std::to_string(mdlTazu.Score) + "点, 時間：" +
-                            std::to_string(s / 60) + "分" + std::to_string(s % 60) + "秒";
+  mdlTazu.MessageLines[1] =
+      Format(Tr("スコア：%1点, 時間：%2分%3秒"),
+             {std::to_string(mdlTazu.Score), std::to_string(s / 60), std::to_string(s % 60)});
 }
 
 void UpdatePositionLine() {
   const Cell& p = mdlTazu.PlayerCell;
   std::string line;
   if (p.floor == 3) {
-    line = "位置：トラップ, ";
+    line = Tr("位置：トラップ, ");
   } else {
-    line = "位置：地下" + std::to_string(p.floor + 1) + "階, (" + std::to_string(p.col) + ", " +
-           std::to_string(p.row) + "), ";
+    line = Format(Tr("位置：地下%1階, (%2, %3), "),
+                  {std::to_string(p.floor + 1), std::to_string(p.col), std::to_string(p.row)});
   }
-  line += FacingWord(mdlTazu.Heading) + "向き, 示：" + std::to_string(mdlTazu.HintPapers) + "枚";
+  line += Format(Tr("%1向き, 示：%2枚"),
+                 {FacingWord(mdlTazu.Heading), std::to_string(mdlTazu.HintPapers)});
   mdlTazu.MessageLines[2] = line;
 }

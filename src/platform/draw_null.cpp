@@ -11,7 +11,8 @@ namespace {
 bool drawing = true;
 
 bool KnownSurface(const Surface* s) {
-  return s == &frmMain || s == &picMain || s == &picBar || s == &picChip;
+  return s == &frmMain || s == &picMain || s == &picBar || s == &picChip ||
+         s == &picHelp;
 }
 
 void Refuse(const char* call, const char* why) {

@@ -2,11 +2,13 @@
 // only to this header; the implementation (SDL2, FreeType, fontconfig,
 // libpng) stays inside src/platform.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/input.h"
+#include "platform/keys.h"
 
 using Color = uint32_t;  // 0x00BBGGRR
 
@@ -25,12 +27,26 @@ struct Surface {
 };
 
 // frmMain's own surface (320x400, the backdrop at (0, 0)), the view, the
-// status bar and the hidden chip sheet.
-extern Surface frmMain, picMain, picBar, picChip;
+// status bar and the hidden chip sheet; and the help card (320x400), which
+// the window shows instead of the view and the bar while the card is up.
+extern Surface frmMain, picMain, picBar, picChip, picHelp;
 
-// Sizes, colours and fonts of the four surfaces, all cleared. Fails (false,
+// Sizes, colours and fonts of the five surfaces, all cleared. Fails (false,
 // with a one-line reason in *error) when no usable Japanese face is found.
 bool InitPlatform(std::string* error);
+
+// The face all text is drawn and measured in: the Japanese one, or a Latin
+// serif for the translations. Fails (false, with a one-line reason) when
+// the Latin face is not installed; the face is then unchanged.
+enum class TextFace { Japanese, Latin };
+bool UseTextFace(TextFace face, std::string* error);
+// Whether the face in use has a glyph for every character of the text.
+bool FaceHasGlyphs(const std::string& utf8);
+
+// Whether the help card is up: the window then shows picHelp, runs no
+// tick and gives every key to the card (see WindowKey).
+void ShowCard(bool shown);
+bool CardShown();
 
 // Pixels on (the default) or off. Off, the surfaces keep their pixels and
 // every drawing call only checks its arguments, aborting on one the game
@@ -127,7 +143,7 @@ int16_t WallClockSecond();
 // nullptr restores the real ones.
 void SetWallClock(int16_t (*second)(), uint32_t (*seed)());
 
-// The 320x400 window image: picMain above picBar.
+// The 320x400 window image: picMain above picBar, or the help card.
 std::vector<Color> WindowImage();
 bool WritePng(const std::string& path, const std::vector<Color>& pixels, int width, int height);
 bool WriteWindowPng(const std::string& path);
@@ -149,6 +165,9 @@ struct GameHandlers {
   // Once the window is open, before any other call: may swap the handlers
   // for its own; false closes the window again (it says why itself).
   bool (*Opened)(GameHandlers* handlers) = nullptr;
+  // The help card's keys: F1, and every key pressed while the card is up.
+  // It shows or hides the card with ShowCard.
+  void (*CardKey)(int16_t keyCode, int16_t shift) = nullptr;
 };
 
 // The window manager's frame around a window's client area, in pixels.
@@ -191,15 +210,19 @@ struct PixelTarget {
 void ShowRows(const Surface& s, RowSpan rows, int surfaceTop, const PictureFit& fit,
               const PixelTarget& target);
 
-// F11 and Alt+Enter belong to the window. Fed every key event (virtual-key
-// code, shift state, press or release, auto-repeat), says whether it is
-// one of theirs, which the game never sees, and whether it toggles
-// fullscreen.
+// F11, Alt+Enter, Ctrl+Q and F1 belong to the window, and so does every
+// key while the help card is up. Fed every key event (virtual-key code,
+// shift state, press or release, auto-repeat), says whether it is one of
+// theirs, which the game never sees, and what it does: toggle fullscreen,
+// quit, or go to the card's handler.
 struct WindowKeys {
   bool altEnterHeld = false;  // Enter went down with Alt and is not yet up
+  // Keys pressed on the card: their releases are the card's too, even
+  // after it has gone (the Escape that hid it).
+  std::array<bool, 256> cardHeld{};
 };
 struct WindowKeyResult {
-  bool swallowed = false, toggle = false;
+  bool swallowed = false, toggle = false, quit = false, card = false;
 };
 WindowKeyResult WindowKey(WindowKeys* keys, int16_t keyCode, int16_t shift, bool down,
                           bool repeat);

@@ -113,10 +113,23 @@ void ShowRows(const Surface& s, RowSpan rows, int surfaceTop, const PictureFit& 
   }
 }
 
-WindowKeyResult WindowKey(WindowKeys* keys, int16_t keyCode, int16_t shift, bool down,
-                          bool repeat) {
-  if (keyCode == vbKeyF11) return {true, down && !repeat};
-  if (keyCode != vbKeyReturn) return {};
+namespace {
+bool cardShown = false;
+}  // namespace
+
+void ShowCard(bool shown) {
+  if (shown == cardShown) return;
+  cardShown = shown;
+  // The window repaints all of it, the card or the picture under it.
+  frmMain.Dirty = picMain.Dirty = picBar.Dirty = picHelp.Dirty = true;
+}
+
+bool CardShown() { return cardShown; }
+
+namespace {
+
+// Alt+Enter toggles; the Enter of it is the window's until it is released.
+WindowKeyResult AltEnter(WindowKeys* keys, int16_t shift, bool down, bool repeat) {
   if (!down) {
     const bool held = keys->altEnterHeld;
     keys->altEnterHeld = false;
@@ -127,4 +140,28 @@ WindowKeyResult WindowKey(WindowKeys* keys, int16_t keyCode, int16_t shift, bool
     return {true, true};
   }
   return {keys->altEnterHeld, false};
+}
+
+}  // namespace
+
+WindowKeyResult WindowKey(WindowKeys* keys, int16_t keyCode, int16_t shift, bool down,
+                          bool repeat) {
+  if (keyCode == vbKeyQ && (shift & vbCtrlMask) != 0) return {true, false, down, false};
+  if (keyCode == vbKeyF11) return {true, down && !repeat};
+  if (keyCode == vbKeyReturn) {
+    const WindowKeyResult r = AltEnter(keys, shift, down, repeat);
+    if (r.swallowed) return r;
+  }
+  // The card takes every other key, releases too: the game sees none of them.
+  const bool known = keyCode >= 0 && keyCode < 256;
+  if (cardShown) {
+    if (known) keys->cardHeld[static_cast<size_t>(keyCode)] = down;
+    return {true, false, false, down};
+  }
+  if (known && !down && keys->cardHeld[static_cast<size_t>(keyCode)]) {
+    keys->cardHeld[static_cast<size_t>(keyCode)] = false;
+    return {true, false, false, false};
+  }
+  if (keyCode == vbKeyF1) return {true, false, false, down && !repeat};
+  return {};
 }

@@ -6,7 +6,7 @@
 
 #include "platform/internal.h"
 
-Surface frmMain, picMain, picBar, picChip;
+Surface frmMain, picMain, picBar, picChip, picHelp;
 
 namespace {
 
@@ -646,7 +646,10 @@ bool InitPlatform(std::string* error) {
   SetUp(picMain, 320, 320, 0x000000, 12);
   SetUp(picBar, 320, 80, 0x808080, 24);
   SetUp(picChip, 96, 48, 0x000000, 12);
-  return InitText(error);
+  SetUp(picHelp, 320, 400, 0x000000, 12);
+  ShowCard(false);
+  if (!InitText(error)) return false;
+  return UseTextFace(TextFace::Japanese, error);
 }
 
 void Clear(Surface& s) {
@@ -771,7 +774,11 @@ std::vector<Color> WindowImage() {
       for (int xx = 0; xx < s.Width && xx < 320; ++xx)
         image[static_cast<size_t>(top + yy) * 320 + xx] = s.Get(xx, yy);
   };
-  place(picMain, 0);
-  place(picBar, 320);
+  if (CardShown()) {
+    place(picHelp, 0);
+  } else {
+    place(picMain, 0);
+    place(picBar, 320);
+  }
   return image;
 }

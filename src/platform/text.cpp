@@ -1,12 +1,16 @@
 // Text: a Japanese Mincho face found through fontconfig, rendered by FreeType
 // in monochrome so that text drawn over itself in another colour leaves none
-// of the old colour behind.
+// of the old colour behind. The translations are drawn in a Latin serif face
+// instead, whose letters are narrower and easier to read than the Mincho
+// face's fixed-width ones.
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <iterator>
 #include <unordered_map>
 
 #include "platform/internal.h"
@@ -28,32 +32,55 @@ struct Glyph {
   std::vector<uint8_t> ink;  // one byte per pixel, 1 = set
 };
 
-struct TextState {
-  FT_Library library = nullptr;
+struct FaceState {
   FT_Face face = nullptr;
+  double emScale = 1;  // em pixels per point-size pixel
   int facePixels = 0;  // em size the face is set to
   std::unordered_map<uint64_t, Glyph> glyphs;
   std::unordered_map<int, int> ascender, lineHeight;  // by em size
 };
+struct TextState {
+  FT_Library library = nullptr;
+  FaceState japanese, latin;
+  FaceState* current = &japanese;
+};
 TextState text;
+// The face in use, which every call below draws and measures with.
+FaceState& Face() { return *text.current; }
 
 constexpr char kNoFont[] =
     "no Japanese font found (install the Debian package fonts-ipafont-mincho)";
+constexpr char kNoLatinFont[] =
+    "no font for the translations found (install the Debian package fonts-dejavu-extra)";
 
-// Points at 96 dpi.
-int EmPixels(int points) { return std::max(1, (points * 96 + 36) / 72); }
+FaceState& Face();
 
-bool HasTitleGlyphs(FcPattern* font) {
+// Points at 96 dpi. The Latin face is sized by its whole height, ascender
+// to descender, rather than its em: so sized its lines take the rows the
+// Japanese em square takes, and no descender reaches the line below.
+int EmPixels(int points) {
+  const int em = (points * 96 + 36) / 72;
+  return std::max(1, static_cast<int>(std::lround(em * Face().emScale)));
+}
+
+bool HasGlyphs(FcPattern* font, std::initializer_list<FcChar32> needed) {
   FcCharSet* chars = nullptr;
   if (FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) != FcResultMatch) return false;
-  for (FcChar32 c : {0x30BFu, 0x30BAu, 0x30A6u})  // タズウ
+  for (FcChar32 c : needed)
     if (!FcCharSetHasChar(chars, c)) return false;
   return true;
 }
 
-// The best match for the pattern, if it has the title's glyphs; when family
-// is given the match must be that family, not fontconfig's stand-in.
-bool FindFace(const char* pattern, const char* family, std::string* file, int* index) {
+bool HasTitleGlyphs(FcPattern* font, bool latin) {
+  if (latin) return HasGlyphs(font, {0x41u, 0x7Au, 0x2190u, 0x2192u});  // A z ← →
+  return HasGlyphs(font, {0x30BFu, 0x30BAu, 0x30A6u});                  // タズウ
+}
+
+// The best match for the pattern, if it has the glyphs the game needs;
+// when family is given the match must be that family, not fontconfig's
+// stand-in.
+bool FindFace(const char* pattern, const char* family, bool latin, std::string* file,
+              int* index) {
   FcPattern* want = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
   if (want == nullptr) return false;
   FcConfigSubstitute(nullptr, want, FcMatchPattern);
@@ -62,7 +89,7 @@ bool FindFace(const char* pattern, const char* family, std::string* file, int* i
   FcPattern* font = FcFontMatch(nullptr, want, &result);
   FcPatternDestroy(want);
   if (font == nullptr) return false;
-  bool ok = HasTitleGlyphs(font);
+  bool ok = HasTitleGlyphs(font, latin);
   if (ok && family != nullptr) {
     ok = false;
     FcChar8* name = nullptr;
@@ -81,50 +108,62 @@ bool FindFace(const char* pattern, const char* family, std::string* file, int* i
   return ok;
 }
 
-bool OpenFaceThroughFontconfig() {
-  struct Choice {
-    const char* pattern;
-    const char* family;
-  };
-  const Choice choices[] = {{"IPAMincho", "IPAMincho"},
-                            {"IPAexMincho", "IPAexMincho"},
-                            {"Mincho:lang=ja", nullptr},
-                            {"serif:lang=ja", nullptr}};
-  if (FT_Init_FreeType(&text.library) != 0) return false;
-  for (const Choice& c : choices) {
+struct Choice {
+  const char* pattern;
+  const char* family;
+};
+
+bool OpenFaceThroughFontconfig(FaceState* into, bool latin) {
+  const Choice japanese[] = {{"IPAMincho", "IPAMincho"},
+                             {"IPAexMincho", "IPAexMincho"},
+                             {"Mincho:lang=ja", nullptr},
+                             {"serif:lang=ja", nullptr}};
+  // Condensed, so the translations keep to the widths the Japanese has.
+  const Choice latinFaces[] = {{"DejaVu Serif Condensed", "DejaVu Serif Condensed"}};
+  if (text.library == nullptr && FT_Init_FreeType(&text.library) != 0) return false;
+  const Choice* first = latin ? latinFaces : japanese;
+  const Choice* end = latin ? std::end(latinFaces) : std::end(japanese);
+  for (const Choice* c = first; c != end; ++c) {
     std::string file;
     int index = 0;
-    if (!FindFace(c.pattern, c.family, &file, &index)) continue;
-    if (FT_New_Face(text.library, file.c_str(), index, &text.face) == 0) return true;
-    text.face = nullptr;
+    if (!FindFace(c->pattern, c->family, latin, &file, &index)) continue;
+    if (FT_New_Face(text.library, file.c_str(), index, &into->face) == 0) {
+      const long height = into->face->ascender - into->face->descender;
+      if (latin && height > 0)
+        into->emScale = static_cast<double>(into->face->units_per_EM) / static_cast<double>(height);
+      return true;
+    }
+    into->face = nullptr;
   }
   return false;
 }
 
 void UseSize(int em) {
-  if (text.facePixels == em) return;
-  FT_Set_Pixel_Sizes(text.face, 0, static_cast<FT_UInt>(em));
-  text.facePixels = em;
-  if (!text.ascender.count(em)) {
+  FaceState& f = Face();
+  if (f.facePixels == em) return;
+  FT_Set_Pixel_Sizes(f.face, 0, static_cast<FT_UInt>(em));
+  f.facePixels = em;
+  if (!f.ascender.count(em)) {
     // The design metrics scaled and rounded: the hinted ascender is rounded
     // up, which would push descenders one pixel into the line below.
-    const long units = text.face->units_per_EM > 0 ? text.face->units_per_EM : 1;
+    const long units = f.face->units_per_EM > 0 ? f.face->units_per_EM : 1;
     const auto scaled = [em, units](long v) {
       return static_cast<int>((v * em + units / 2) / units);
     };
-    text.ascender[em] = scaled(text.face->ascender);
-    text.lineHeight[em] = std::max(1, scaled(text.face->height));
+    f.ascender[em] = scaled(f.face->ascender);
+    f.lineHeight[em] = std::max(1, scaled(f.face->height));
   }
 }
 
 const Glyph& GlyphFor(int em, char32_t codepoint) {
+  FaceState& f = Face();
   const uint64_t key = (static_cast<uint64_t>(em) << 32) | codepoint;
-  auto found = text.glyphs.find(key);
-  if (found != text.glyphs.end()) return found->second;
-  Glyph& g = text.glyphs[key];
+  auto found = f.glyphs.find(key);
+  if (found != f.glyphs.end()) return found->second;
+  Glyph& g = f.glyphs[key];
   UseSize(em);
-  if (FT_Load_Char(text.face, codepoint, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return g;
-  FT_GlyphSlot slot = text.face->glyph;
+  if (FT_Load_Char(f.face, codepoint, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return g;
+  FT_GlyphSlot slot = f.face->glyph;
   if (slot->format != FT_GLYPH_FORMAT_BITMAP)
     FT_Render_Glyph(slot, FT_RENDER_MODE_MONO);
   g.advance = static_cast<float>(slot->advance.x) / 64.0f;
@@ -186,9 +225,9 @@ void DrawGlyph(Surface& s, const Glyph& g, int penX, int baseline) {
 }
 
 // Fontconfig is needed only to find the file; its state goes once we have it.
-bool OpenFace() {
+bool OpenFace(FaceState* into, bool latin) {
   if (!FcInit()) return false;
-  const bool ok = OpenFaceThroughFontconfig();
+  const bool ok = OpenFaceThroughFontconfig(into, latin);
   FcFini();
   return ok;
 }
@@ -196,13 +235,33 @@ bool OpenFace() {
 }  // namespace
 
 bool InitText(std::string* error) {
-  if (text.face != nullptr || OpenFace()) return true;
+  if (text.japanese.face != nullptr || OpenFace(&text.japanese, false)) return true;
   if (error != nullptr) *error = kNoFont;
   return false;
 }
 
+bool UseTextFace(TextFace face, std::string* error) {
+  if (face == TextFace::Japanese) {
+    text.current = &text.japanese;
+    return true;
+  }
+  if (text.latin.face == nullptr && !OpenFace(&text.latin, true)) {
+    if (error != nullptr) *error = kNoLatinFont;
+    return false;
+  }
+  text.current = &text.latin;
+  return true;
+}
+
+bool FaceHasGlyphs(const std::string& utf8) {
+  if (Face().face == nullptr) return false;
+  for (size_t i = 0; i < utf8.size();)
+    if (FT_Get_Char_Index(Face().face, NextCodepoint(utf8, i)) == 0) return false;
+  return true;
+}
+
 float TextWidth(Surface& s, const std::string& utf8) {
-  if (text.face == nullptr) return 0;
+  if (Face().face == nullptr) return 0;
   const int em = EmPixels(s.FontSize);
   float width = 0;
   for (size_t i = 0; i < utf8.size();) width += GlyphFor(em, NextCodepoint(utf8, i)).advance;
@@ -210,13 +269,13 @@ float TextWidth(Surface& s, const std::string& utf8) {
 }
 
 void Print(Surface& s, const std::string& utf8, bool lineEnd) {
-  if (text.face != nullptr && !s.Pixels.empty()) {
+  if (Face().face != nullptr && !s.Pixels.empty()) {
     const int em = EmPixels(s.FontSize);
     UseSize(em);
     // Far off the surface (or not a number): nothing to draw, and no pen
     // arithmetic to overflow.
     const bool onSurface = std::abs(s.CurrentX) < 1e6f && std::abs(s.CurrentY) < 1e6f;
-    const int baseline = onSurface ? NearestPixel(s.CurrentY) + text.ascender[em] : 0;
+    const int baseline = onSurface ? NearestPixel(s.CurrentY) + Face().ascender[em] : 0;
     float width = 0;
     for (size_t i = 0; i < utf8.size();) {
       const Glyph& g = GlyphFor(em, NextCodepoint(utf8, i));
@@ -227,7 +286,7 @@ void Print(Surface& s, const std::string& utf8, bool lineEnd) {
     s.CurrentX += width;
     if (lineEnd) {
       s.CurrentX = 0;
-      s.CurrentY += static_cast<float>(text.lineHeight[em]);
+      s.CurrentY += static_cast<float>(Face().lineHeight[em]);
     }
   } else if (lineEnd) {
     s.CurrentX = 0;

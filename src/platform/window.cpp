@@ -114,6 +114,8 @@ struct Screen {
   std::vector<Color> shownBar;
   SDL_Surface* viewImage = nullptr;  // wrappers for odd pixel formats only
   SDL_Surface* barImage = nullptr;
+  SDL_Surface* cardImage = nullptr;
+  bool card = false;  // the help card is what was shown
 };
 Screen screen;
 WindowKeys windowKeys;
@@ -183,7 +185,8 @@ SDL_Rect Show(Surface& s, std::vector<Color>* shown, SDL_Surface** image, int to
 void Present(bool exposed) {
   SDL_Surface* target = SDL_GetWindowSurface(window);
   if (target == nullptr) return;
-  if (target != screen.target || target->w != screen.width || target->h != screen.height)
+  if (target != screen.target || target->w != screen.width || target->h != screen.height ||
+      screen.card != CardShown())
     screen.stale = true;
   const bool whole = screen.stale;
   if (whole) {
@@ -193,6 +196,25 @@ void Present(bool exposed) {
     screen.fit = FitPicture(target->w, target->h);
     SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
     screen.stale = false;
+    screen.card = CardShown();
+  }
+  if (screen.card) {
+    // The card covers the whole picture; the surfaces under it wait.
+    if (whole || picHelp.Dirty) {
+      PixelTarget pixels;
+      const bool direct = DirectTarget(target, &pixels);
+      const bool lock = direct && SDL_MUSTLOCK(target);
+      if (!lock || SDL_LockSurface(target) == 0) {
+        if (lock) pixels.pixels = static_cast<uint32_t*>(target->pixels);
+        Show(picHelp, nullptr, &screen.cardImage, 0, true, direct, pixels);
+        if (lock) SDL_UnlockSurface(target);
+        SDL_UpdateWindowSurface(window);
+      }
+      picHelp.Dirty = false;
+    } else if (exposed) {
+      SDL_UpdateWindowSurface(window);
+    }
+    return;
   }
   if (whole || picMain.Dirty || picBar.Dirty) {
     PixelTarget pixels;
@@ -219,7 +241,7 @@ void Present(bool exposed) {
   frmMain.Dirty = picMain.Dirty = picBar.Dirty = false;
 }
 
-bool AnyDirty() { return picMain.Dirty || picBar.Dirty || frmMain.Dirty; }
+bool AnyDirty() { return picMain.Dirty || picBar.Dirty || frmMain.Dirty || picHelp.Dirty; }
 
 void SetIcon(const std::vector<uint32_t>& iconRgba) {
   if (iconRgba.size() != 32 * 32) return;
@@ -366,6 +388,7 @@ bool OpenWindow(const std::vector<uint32_t>& iconRgba, bool forcedDriver, int sc
 void CloseWindow() {
   SDL_FreeSurface(screen.viewImage);
   SDL_FreeSurface(screen.barImage);
+  SDL_FreeSurface(screen.cardImage);
   screen = Screen{};
   windowKeys = WindowKeys{};
   // While it waits for events SDL wakes itself with a message to the window
@@ -399,15 +422,6 @@ void ToggleFullscreen() {
   SDL_SetWindowFullscreen(window, full ? 0 : desktop);
 }
 
-// F11 and Alt+Enter toggle fullscreen and never reach the game.
-bool IsWindowKey(const SDL_KeyboardEvent& k) {
-  const int16_t code = VirtualKey(k.keysym.sym);
-  const WindowKeyResult r = WindowKey(&windowKeys, code, ShiftState(k.keysym.mod),
-                                      k.type == SDL_KEYDOWN, k.repeat != 0);
-  if (r.toggle) ToggleFullscreen();
-  return r.swallowed;
-}
-
 InputEvent KeyInput(const SDL_KeyboardEvent& k) {
   InputEvent e;
   e.input = {InputKind::Key, k.keysym.sym};
@@ -416,6 +430,43 @@ InputEvent KeyInput(const SDL_KeyboardEvent& k) {
   e.keyCode = VirtualKey(k.keysym.sym);
   e.shift = ShiftState(k.keysym.mod);
   return e;
+}
+
+// One key event: the window's own keys first (fullscreen, quit, the help
+// card), then the game's. False when the window closes.
+bool HandleKey(const SDL_KeyboardEvent& k, const GameHandlers& handlers, bool* ran) {
+  const int16_t code = VirtualKey(k.keysym.sym), shift = ShiftState(k.keysym.mod);
+  const bool down = k.type == SDL_KEYDOWN;
+  const WindowKeyResult r = WindowKey(&windowKeys, code, shift, down, k.repeat != 0);
+  if (r.quit) return false;
+  if (r.toggle) ToggleFullscreen();
+  if (r.card && handlers.CardKey != nullptr) {
+    const bool was = CardShown();
+    handlers.CardKey(code, shift);
+    // The card takes the keyboard, as another window would: a key held as
+    // it opens is let go, or the player would walk on by itself after it.
+    if (!was && CardShown() && handlers.KeyUp != nullptr) handlers.KeyUp(0, 0);
+    *ran = true;
+  }
+  if (r.swallowed) return true;
+  if (handlers.Press != nullptr) {
+    handlers.Press(KeyInput(k));
+    *ran = true;
+    return true;
+  }
+  void (*handler)(int16_t, int16_t) = down ? handlers.KeyDown : handlers.KeyUp;
+  if (handler != nullptr) {
+    handler(code, shift);
+    *ran = true;
+  }
+  return true;
+}
+
+// While the help card is up the pads press nothing; their releases still go
+// through, so a button held as the card opened is let go.
+void (*gamePress)(const InputEvent&) = nullptr;
+void PressUnlessCard(const InputEvent& e) {
+  if (!(e.down && CardShown())) gamePress(e);
 }
 
 // Runs the game's handler for one event; false when the window closes.
@@ -430,27 +481,11 @@ bool HandleEvent(const SDL_Event& e, const GameHandlers& handlers, bool* ran) {
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED || screen.stale) Present(true);
       return true;
     case SDL_KEYDOWN:
-      if (IsWindowKey(e.key)) return true;
-      if (handlers.Press != nullptr) {
-        handlers.Press(KeyInput(e.key));
-        *ran = true;
-      } else if (handlers.KeyDown != nullptr) {
-        handlers.KeyDown(VirtualKey(e.key.keysym.sym), ShiftState(e.key.keysym.mod));
-        *ran = true;
-      }
-      return true;
     case SDL_KEYUP:
-      if (IsWindowKey(e.key)) return true;
-      if (handlers.Press != nullptr) {
-        handlers.Press(KeyInput(e.key));
-        *ran = true;
-      } else if (handlers.KeyUp != nullptr) {
-        handlers.KeyUp(VirtualKey(e.key.keysym.sym), ShiftState(e.key.keysym.mod));
-        *ran = true;
-      }
-      return true;
+      return HandleKey(e.key, handlers, ran);
     default:
-      if (handlers.Press != nullptr && HandlePadEvent(e, handlers.Press)) *ran = true;
+      gamePress = handlers.Press;
+      if (handlers.Press != nullptr && HandlePadEvent(e, PressUnlessCard)) *ran = true;
       return true;
   }
 }
@@ -485,7 +520,8 @@ int RunWindow(const GameHandlers& opening, const std::vector<uint32_t>& iconRgba
     // is dropped rather than made up in a burst.
     const Uint64 after = SDL_GetTicks64();
     deadline = after >= deadline + kTickMs ? after + kTickMs : deadline + kTickMs;
-    if (handlers.Tick != nullptr) {
+    // While the help card is up the game stands still: no tick runs.
+    if (handlers.Tick != nullptr && !CardShown()) {
       handlers.Tick();
       ran = true;
     }

@@ -5,6 +5,7 @@
 #include "render/render.h"
 #include "state/numbers.h"
 #include "shell/shell.h"
+#include "state/language.h"
 #include "state/state.h"
 
 namespace {
@@ -33,7 +34,7 @@ void ToggleMark() {
     code = 0;
   } else if (code % 5 == 0) {
     if (code > 0) {
-      t.MessageLines[0] = "トラップ摘出!!";
+      t.MessageLines[0] = Tr("トラップ摘出!!");
       RedrawBar(t.Difficulty);
     }
     code = 4;

@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "render/render.h"
 #include "shell/shell.h"
+#include "state/language.h"
 #include "state/state.h"
 
 void StartGame() {
@@ -17,7 +18,7 @@ void StartGame() {
   t.Playing = kTrue;
   t.TitleShown = kFalse;
   MakeMaze(3, size, size, 0, 0, 0);
-  SetCaption("タズウ-" + DifficultyName(t.Difficulty) + "(" + std::to_string(mdlMake.MazeWidth) +
+  SetCaption(Tr("タズウ") + "-" + DifficultyName(t.Difficulty) + "(" + std::to_string(mdlMake.MazeWidth) +
              "×" + std::to_string(mdlMake.MazeDepth) + ")");
   PlaceContents();
   RedrawBar(t.Difficulty);
@@ -35,7 +36,7 @@ void ResetGame() {
   TazuModule& t = mdlTazu;
   Clear(picMain);
   Clear(picBar);
-  SetCaption("タズウ");
+  SetCaption(Tr("タズウ"));
   for (std::string& line : t.MessageLines) line.clear();
   t.Contents.Release();
   t.GridPoints.Release();
@@ -59,7 +60,7 @@ void ResetGame() {
 }
 
 void DrawTitle() {
-  PrintBigText("タズウ");
+  PrintBigText(Tr("タズウ"));
   DrawDifficultyMenu();
   mdlTazu.TitleShown = kTrue;
 }

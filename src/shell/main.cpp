@@ -11,11 +11,12 @@
 #include "shell/bindings.h"
 #include "shell/conf.h"
 #include "shell/shell.h"
+#include "state/language.h"
 
 namespace {
 
 constexpr const char* kHelp =
-    "usage: tazu [--scale N] [--record FILE] [--pad-confirm south|east]\n"
+    "usage: tazu [--scale N] [--lang CODE] [--record FILE] [--pad-confirm south|east]\n"
     "       tazu --bindings | --help | --version\n"
     "\n"
     "A first-person maze game: find the goal chest on the deepest of three floors.\n"
@@ -23,6 +24,7 @@ constexpr const char* kHelp =
     "options:\n"
     "  --scale N      open the window at N times 320x400 (1 to 16; at most what\n"
     "                 fits the screen); by default the largest that fits\n"
+    "  --lang CODE    the language of the game's texts: ja (the default) or en\n"
     "  --record FILE  write the session to FILE as a tazu-script that replays it,\n"
     "                 for a bug report (see man 6 tazu)\n"
     "  --pad-confirm south|east\n"
@@ -40,7 +42,8 @@ constexpr const char* kHelp =
     "                  Space reads a hint paper; Shift+Space drops or lifts a mark\n"
     "                  Escape gives up and returns to the title\n"
     "  after the goal  Space or Escape returns to the title\n"
-    "  anywhere        F11 or Alt+Enter: fullscreen on and off\n"
+    "  anywhere        F1 shows or hides the help card (Escape hides it too)\n"
+    "                  F11 or Alt+Enter: fullscreen on and off; Ctrl+Q quits\n"
     "\n"
     "game pads:\n"
     "  d-pad, left stick  the arrow keys\n"
@@ -61,6 +64,7 @@ int Usage(const std::string& what) {
 std::string recordPath;
 
 bool record = false;
+std::string language = "ja";
 Bindings bindings;
 
 // Once the window is open: the recording starts (a start that fails leaves
@@ -72,6 +76,8 @@ bool WindowOpened(GameHandlers* handlers) {
     std::fprintf(stderr, "tazu: %s\n", error.c_str());
     return false;
   }
+  // The replay draws what the player saw.
+  if (record && language != "ja") RecordLine("lang " + language);
   UseBindings(bindings, handlers);
   return true;
 }
@@ -100,6 +106,7 @@ int main(int argc, char** argv) {
   bool printBindings = false;
   int scale = 0;  // the largest that fits
   std::optional<bool> confirmEast;
+  bool languageGiven = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "--version") {
@@ -120,6 +127,17 @@ int main(int argc, char** argv) {
       if (value != "south" && value != "east")
         return Usage("--pad-confirm takes south or east, not '" + value + "'");
       confirmEast = value == "east";
+      continue;
+    }
+    if (IsOption(arg, "--lang")) {
+      if (languageGiven) return Usage("--lang given twice");
+      if (!OptionValue("--lang", argc, argv, &i, &language)) return Usage("--lang needs a CODE");
+      if (!SetLanguage(language)) {
+        std::string known;
+        for (const std::string& code : Languages()) known += (known.empty() ? "" : ", ") + code;
+        return Usage("no language '" + language + "' (there are: " + known + ")");
+      }
+      languageGiven = true;
       continue;
     }
     if (IsOption(arg, "--record")) {
@@ -165,6 +183,7 @@ int main(int argc, char** argv) {
   handlers.KeyUp = KeyUp;
   handlers.Tick = Timer;
   handlers.Opened = WindowOpened;
+  handlers.CardKey = CardKey;
   std::string error;
   // A recording that cannot be written stops the game before anything
   // opens; the file itself is made only once the window is open.
@@ -172,7 +191,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tazu: %s\n", error.c_str());
     return 1;
   }
-  if (!OpenGame(&error)) {
+  if (!OpenGame(&error) || !ChooseLanguage(language, &error)) {
     std::fprintf(stderr, "tazu: %s\n", error.c_str());
     return 1;
   }

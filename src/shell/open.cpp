@@ -1,15 +1,34 @@
-// Opening the game: platform, images and a zeroed record.
+// Opening the game: platform, images and a zeroed record, in Japanese; and
+// the choice of another language.
 #include "assets/assets.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
+#include "state/language.h"
 #include "state/state.h"
 
 bool OpenGame(std::string* error) {
   if (!InitPlatform(error)) return false;
   LoadAssets();
   ResetAllState();
+  SetLanguage("ja");
   SetCaption("タズウ");
   Clear(picMain);
   Clear(picBar);
+  return true;
+}
+
+bool ChooseLanguage(const std::string& code, std::string* error) {
+  const std::string before = Language();
+  if (!SetLanguage(code)) {
+    std::string known;
+    for (const std::string& c : Languages()) known += (known.empty() ? "" : ", ") + c;
+    *error = "no language '" + code + "' (there are: " + known + ")";
+    return false;
+  }
+  if (!UseTextFace(code == "ja" ? TextFace::Japanese : TextFace::Latin, error)) {
+    SetLanguage(before);
+    return false;
+  }
+  if (mdlTazu.Playing == kFalse) SetCaption(Tr("タズウ"));
   return true;
 }

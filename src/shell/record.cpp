@@ -138,6 +138,8 @@ bool StartRecording(const std::string& path, const std::string& version, GameHan
   return true;
 }
 
+void RecordLine(const std::string& line) { Line(line); }
+
 void StopRecording() {
   if (out != nullptr) std::fclose(out);
   out = nullptr;

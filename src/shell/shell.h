@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/keys.h"
 #include "platform/platform.h"
@@ -23,10 +24,44 @@ bool OpenGame(std::string* error);
 // --record, before anything opens: whether the file could be written,
 // found out without creating it or touching one that is there.
 bool CanWriteRecording(const std::string& path, std::string* error);
+// The language of every text drawn ("ja", the default, or a catalogue's
+// code), and the face it is drawn in. False with a reason when the code is
+// unknown or its face is missing; the language is then unchanged.
+bool ChooseLanguage(const std::string& code, std::string* error);
+
+// The help card. F1 shows it on picHelp; while it is up, Left and Right
+// turn its pages and F1 or Escape hides it. Each page is a table of lines.
+enum class CardPicture { None, Chest, Paper, Tile, Mark, Holes };
+struct CardLine {
+  enum class Row { Title, Heading, Text, Item } row;
+  const char* text;  // Japanese, translated when drawn
+  const char* more = "";  // an item's second line
+  CardPicture picture = CardPicture::None;
+};
+constexpr int kCardLeft = 8, kCardIndent = 16, kCardItemText = 40, kCardFooterTop = 372;
+const std::vector<std::vector<CardLine>>& CardPages();
+int CardLineHeight(CardLine::Row row);
+std::string CardFooter(int page);
+// Where each text of a page goes: its top-left (left -1: centred), size and
+// colour, and the rows [bandTop, bandBottom) it has to itself.
+struct CardText {
+  std::string text;
+  int left, top, points;
+  Color color;
+  int bandTop, bandBottom;
+};
+std::vector<CardText> CardLayout(int page);
+void DrawCardText(const CardText& t);
+void DrawCard(int page);
+// The card's key handler for the window (GameHandlers::CardKey).
+void CardKey(int16_t keyCode, int16_t shift);
+
 // --record: wraps the handlers so the session is written to path, line by
 // line, as a tazu-script that replays it. Returns false with a one-line
 // reason when the file cannot be written; nothing is wrapped then.
 bool StartRecording(const std::string& path, const std::string& version, GameHandlers* handlers,
                     std::string* error);
+// A line of the recording's own, such as the language it was played in.
+void RecordLine(const std::string& line);
 // Closes the file and gives the game back its own clock and seeds.
 void StopRecording();

@@ -8,6 +8,7 @@
 #include "render/render.h"
 #include "state/numbers.h"
 #include "shell/shell.h"
+#include "state/language.h"
 #include "state/state.h"
 
 namespace {
@@ -181,14 +182,14 @@ bool CountFrame() {
 void ShowGoalResults() {
   TazuModule& t = mdlTazu;
   SetTextColor(picMain, 0x0000FF);
-  PrintBigText("ゴール!!");
+  PrintBigText(Tr("ゴール!!"));
   const double width = mdlMake.MazeWidth;
   int16_t bonus = RoundEven16(width * width * 5 - t.ElapsedSeconds);
   if (bonus < 0) bonus = 0;
   const int16_t total = Saturate16(t.Score + bonus);
-  PrintCenteredLines({"元の得点：" + std::to_string(t.Score) + "点",
-                      "タイムボーナス：" + std::to_string(bonus) + "点",
-                      "総合得点：" + std::to_string(total) + "点"});
+  PrintCenteredLines({Format(Tr("元の得点：%1点"), {std::to_string(t.Score)}),
+                      Format(Tr("タイムボーナス：%1点"), {std::to_string(bonus)}),
+                      Format(Tr("総合得点：%1点"), {std::to_string(total)})});
   t.Score = total;
   SetTextColor(picMain, 0xFFFFFF);
   UpdateScoreLine();

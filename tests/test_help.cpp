@@ -1,0 +1,106 @@
+// The help card through the scenario runner, which takes keys as the window
+// does: F1 shows it, the game sees no key and runs no tick meanwhile, the
+// clock counts the pause as one stall, F1 or Escape hides it; Ctrl+Q ends.
+// Its pages are golden frames (TAZU_UPDATE_GOLDEN=1 writes them).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "script.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+Outcome Script(const std::string& text) {
+  std::istringstream in(text);
+  std::ostringstream out, err;
+  const int status = RunScript(in, out, err);
+  return {status, out.str(), err.str()};
+}
+
+// The state lines that name a field, without the clock's own LastSecond.
+std::string Field(const std::string& state, const std::string& name) {
+  const size_t at = state.find("\n" + name + "=");
+  if (at == std::string::npos) return "?";
+  const size_t from = at + name.size() + 2;
+  return state.substr(from, state.find('\n', from) - from);
+}
+
+const std::string kGame = "seed 5\nsecond 10\ntick\npress Space\ntick 3\ndown Up\ntick 2\n";
+
+TEST(HelpCard, KeysAndTicksMeanwhileChangeNothing) {
+  // The same game state with and without a card full of keys in between;
+  // the held Up is let go as the card opens, as it is by its own release.
+  const std::string meanwhile =
+      "down F1\nup F1\npress Space\npress Space 1\npress Left\npress Right\npress Up 1\n"
+      "down Down\ntick 100\nup Down\npress Esc\n";
+  const Outcome plain = Script(kGame + "up Up\nstate\ntick 10\nstate\n");
+  const Outcome carded = Script(kGame + meanwhile + "state\ntick 10\nstate\n");
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  ASSERT_EQ(carded.status, 0) << carded.err;
+  EXPECT_EQ(plain.out, carded.out);
+}
+
+TEST(HelpCard, ThePauseCountsOneSecondAtMost) {
+  // 250 ticks are ten seconds of the runner's clock; the card is up for all.
+  const Outcome run =
+      Script("seed 5\ntick\npress Space\ntick 5\nstate\npress F1\ntick 250\npress F1\ntick\nstate\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const size_t second = run.out.find("EndCell=", 1);
+  const std::string before = run.out.substr(0, second), after = run.out.substr(second);
+  EXPECT_EQ(std::stoi(Field("\n" + after, "ElapsedSeconds")),
+            std::stoi(Field("\n" + before, "ElapsedSeconds")) + 1);
+}
+
+TEST(HelpCard, F1OrEscapeHidesIt) {
+  for (const std::string hide : {"press F1\n", "press Esc\n"}) {
+    const Outcome run = Script("tick\npress F1\n" + hide + "press Space\nstate\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_FALSE(CardShown());
+    EXPECT_EQ(Field("\n" + run.out, "Playing"), "-1") << hide;  // Space reached the game
+  }
+}
+
+TEST(HelpCard, CtrlQEndsTheRun) {
+  const Outcome run = Script("tick\ndown 81 2\nstate\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "");  // nothing after it ran
+  EXPECT_EQ(Script("press F1\ndown 81 3\nstate\n").out, "");  // from the card too
+}
+
+// Each page of the card in each language against its golden frame.
+TEST(HelpCard, Pages) {
+  const std::string dir = std::string(TAZU_SOURCE_DIR) + "/tests/golden/";
+  const char* update = std::getenv("TAZU_UPDATE_GOLDEN");
+  const bool updating = update != nullptr && std::string(update) == "1";
+  for (const std::string lang : {"ja", "en"}) {
+    for (int page = 1; page <= 2; ++page) {
+      const std::string name = "card-" + lang + "-" + std::to_string(page);
+      const fs::path shot = fs::path(TAZU_BINARY_DIR) / (name + ".png");
+      std::string script = "lang " + lang + "\ntick\npress F1\n";
+      for (int k = 1; k < page; ++k) script += "press Right\n";
+      script += "shot " + shot.string() + "\n";
+      const Outcome run = Script(script);
+      ASSERT_EQ(run.status, 0) << run.err;
+      if (updating) fs::copy_file(shot, dir + name + ".png", fs::copy_options::overwrite_existing);
+      std::vector<Color> want, got;
+      int w = 0, h = 0;
+      ASSERT_TRUE(ReadPng(dir + name + ".png", &want, &w, &h)) << "missing " << name;
+      ASSERT_TRUE(ReadPng(shot.string(), &got, &w, &h));
+      EXPECT_TRUE(want == got) << name << " differs; the frame is in " << shot;
+    }
+  }
+}
+
+}  // namespace
