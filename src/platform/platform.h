@@ -183,7 +183,18 @@ struct WindowKeyResult {
 WindowKeyResult WindowKey(WindowKeys* keys, int16_t keyCode, int16_t shift, bool down,
                           bool repeat);
 
+// How the window opens and how it was left: a size in pixels (0: the
+// default) and fullscreen. RunWindow opens it so and, when the window
+// closes, writes back the last size and fullscreen.
+struct WindowPlace {
+  int width = 0, height = 0;
+  bool fullscreen = false;
+};
+
 // Opens the real window (icon from iconRgba: 32x32, 0xAABBGGRR) and runs
 // until the close button. Returns the process exit status; prints a clear
 // message and returns non-zero when no display is available.
-int RunWindow(const GameHandlers& handlers, const std::vector<uint32_t>& iconRgba);
+int RunWindow(const GameHandlers& handlers, const std::vector<uint32_t>& iconRgba,
+              WindowPlace* place = nullptr);
+// Ends RunWindow after the event or tick under way, as the close button does.
+void RequestClose();
