@@ -12,7 +12,7 @@ struct GameResult {
   uint32_t seed = 0;
   bool chosenSeed = false;  // played on --seed: listed, never a best
   bool setBest = false;     // beat the best score or time of its day; its recording stays
-  std::string recording;    // file name in the recordings folder, or "-"
+  std::string recording = "-";  // file name in the recordings folder, or "-"
 };
 
 constexpr int kBestsVersion = 1;
