@@ -2,7 +2,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "script.h"
+#include "shell/script.h"
 
 int main(int argc, char** argv) {
   if (argc > 2) {

@@ -80,6 +80,23 @@ Settings SettingsFrom(const ConfFile& conf, std::vector<std::string>* messages) 
   return s;
 }
 
+Settings WithOptions(Settings s, const SettingOptions& o) {
+  if (o.scale >= 0) {
+    s.scale = o.scale;
+    s.scaleGiven = true;
+  }
+  if (o.fullscreen >= 0) {
+    s.fullscreen = o.fullscreen != 0;
+    s.fullscreenGiven = true;
+  }
+  if (!o.lang.empty()) {
+    s.lang = o.lang;
+    s.langGiven = true;
+  }
+  if (o.noSave) s.save = false;
+  return s;
+}
+
 std::string DefaultConfText() {
   return "# tazu settings: one \"name = value\" a line; '#' starts a comment.\n"
          "# Every setting is shown at its default, commented out: take away the\n"

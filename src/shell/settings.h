@@ -24,6 +24,16 @@ constexpr int kLargestScale = 16;
 // bindings, which read them themselves.
 Settings SettingsFrom(const ConfFile& conf, std::vector<std::string>* messages);
 
+// What the command line says: -1 or empty where it says nothing. It wins
+// over the file for the run.
+struct SettingOptions {
+  int scale = -1;       // --scale N
+  int fullscreen = -1;  // 0 or 1
+  std::string lang;     // --lang ja|en
+  bool noSave = false;  // --no-save
+};
+Settings WithOptions(Settings fromFile, const SettingOptions& options);
+
 // Parses one value; false when it is not one the setting takes.
 bool ParseScale(const std::string& value, int* scale);
 bool ParseYesNo(const std::string& value, bool* on);

@@ -31,5 +31,11 @@ bool OpenGame(std::string* error);
 // reason when the file cannot be written; nothing is wrapped then.
 bool StartRecording(const std::string& path, const std::string& version, GameHandlers* handlers,
                     std::string* error);
-// Closes the file and gives the game back its own clock and seeds.
+// Every game kept: each game's own recording, from its title screen to its
+// end, among the kept recordings, and its result among the bests at the
+// goal. Does nothing when saving is off.
+void KeepGames(const std::string& version, GameHandlers* handlers);
+// --seed: every maze of the run is made from this seed.
+void ChooseSeed(uint32_t seed);
+// Closes the files and gives the game back its own clock and seeds.
 void StopRecording();

@@ -1,0 +1,85 @@
+#include "shell/recordings.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <set>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "shell/bests.h"
+#include "shell/files.h"
+
+namespace {
+
+// Kept recordings are named YYYYMMDD-HHMMSS-PID-N.tazu.
+bool IsKeptName(const std::string& name) {
+  return name.size() > 21 && name[0] >= '0' && name[0] <= '9' && name.ends_with(".tazu");
+}
+
+}  // namespace
+
+std::string RecordingsFolder() {
+  const std::string dir = TazuDir(Place::State);
+  return dir.empty() ? std::string() : dir + "/recordings";
+}
+
+std::string NewRecordingPath() {
+  if (!Saving()) return {};
+  const std::string dir = RecordingsFolder();
+  std::string error;
+  if (!MakeFolder(dir, &error)) {
+    SaveFailed("cannot keep the recording: " + error);
+    return {};
+  }
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  char stamp[32] = "00000000-000000";
+  if (localtime_r(&now, &local) != nullptr)
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  static int count = 0;
+  for (int tries = 0; tries < 1000; ++tries) {
+    const std::string path = dir + "/" + stamp + "-" + std::to_string(getpid()) + "-" +
+                             std::to_string(++count) + ".tazu";
+    // Made here, empty, so no other copy of the game takes the name.
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      close(fd);
+      return path;
+    }
+    if (errno != EEXIST) {
+      SaveFailed("cannot keep the recording " + path + ": " + std::strerror(errno));
+      return {};
+    }
+  }
+  return {};
+}
+
+std::vector<std::string> KeptRecordings() {
+  std::vector<std::string> names;
+  const std::string dir = RecordingsFolder();
+  DIR* d = dir.empty() ? nullptr : opendir(dir.c_str());
+  if (d == nullptr) return names;
+  while (const dirent* e = readdir(d)) {
+    const std::string name = e->d_name;
+    if (IsKeptName(name)) names.push_back(name);
+  }
+  closedir(d);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void PruneRecordings() {
+  if (!Saving()) return;
+  const std::vector<std::string> names = KeptRecordings();
+  if (names.size() <= kRecordingsKept) return;
+  std::set<std::string> bests;
+  for (const GameResult& g : ReadBests())
+    if (g.setBest) bests.insert(g.recording);
+  const std::string dir = RecordingsFolder();
+  for (size_t i = 0; i + kRecordingsKept < names.size(); ++i)
+    if (bests.count(names[i]) == 0) unlink((dir + "/" + names[i]).c_str());
+}
