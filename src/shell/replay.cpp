@@ -51,7 +51,7 @@ void OneTick() {
 std::string Speed() {
   const int q = replay.quarters;
   if (q % 4 == 0) return std::to_string(q / 4) + "x";
-  return std::to_string(q) + "/4x";
+  return q == 2 ? "1/2x" : "1/4x";
 }
 
 void ReplayTick() {
