@@ -6,6 +6,7 @@
 //   tazu-save-loop check              reads the bests file: "good" and the
 //                                     seeds in file order, or "bad: why"
 // It works only on an XDG_DATA_HOME given to it, never the player's own.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -25,6 +26,8 @@ int Usage() {
 int main(int argc, char** argv) {
   const char* data = std::getenv("XDG_DATA_HOME");
   if (data == nullptr || data[0] != '/') return Usage();
+  // As in the game: a file-size limit is a failed write, not the end.
+  std::signal(SIGXFSZ, SIG_IGN);
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "save" && argc == 4) {
     const unsigned long first = std::strtoul(argv[2], nullptr, 10);
