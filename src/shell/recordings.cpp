@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <set>
@@ -15,7 +16,7 @@
 
 namespace {
 
-// Kept recordings are named YYYYMMDD-HHMMSS-PID-N.tazu.
+// Kept recordings are named YYYYMMDD-HHMMSS-PID-NNNNNN.tazu.
 bool IsKeptName(const std::string& name) {
   return name.size() > 21 && name[0] >= '0' && name[0] <= '9' && name.ends_with(".tazu");
 }
@@ -42,8 +43,11 @@ std::string NewRecordingPath() {
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
   static int count = 0;
   for (int tries = 0; tries < 1000; ++tries) {
-    const std::string path = dir + "/" + stamp + "-" + std::to_string(getpid()) + "-" +
-                             std::to_string(++count) + ".tazu";
+    // The count padded, so that names sort in the order the games began.
+    char number[16];
+    std::snprintf(number, sizeof number, "%06d", ++count % 1000000);
+    const std::string path =
+        dir + "/" + stamp + "-" + std::to_string(getpid()) + "-" + number + ".tazu";
     // Made here, empty, so no other copy of the game takes the name.
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) {
