@@ -36,10 +36,15 @@ x_cleanup() {
   if [[ -n "$X_TMP" && -d "$X_TMP" && -z "${X_KEEP:-}" ]]; then rm -rf "$X_TMP"; fi
 }
 
+# The temporary folder, and a home in it: the game keeps its settings,
+# bests and recordings there, never in the player's own.
 x_tmpdir() {
   if [[ -z "$X_TMP" ]]; then
     X_TMP=$(mktemp -d "${TMPDIR:-/tmp}/tazu-x.XXXXXX")
     trap x_cleanup EXIT
+    mkdir -p "$X_TMP/home"
+    export HOME="$X_TMP/home" XDG_CONFIG_HOME="$X_TMP/home/.config" \
+      XDG_DATA_HOME="$X_TMP/home/.local/share" XDG_STATE_HOME="$X_TMP/home/.local/state"
   fi
 }
 
@@ -102,9 +107,7 @@ x_start() {
 
 x_start_wm() {
   x_tmpdir
-  mkdir -p "$X_TMP/home"
-  HOME="$X_TMP/home" XDG_CONFIG_HOME="$X_TMP/home/.config" \
-    openbox --sm-disable >"$X_TMP/openbox.log" 2>&1 &
+  openbox --sm-disable >"$X_TMP/openbox.log" 2>&1 &
   X_PIDS+=($!)
   local i
   for ((i = 0; i < 100; i++)); do
