@@ -84,11 +84,11 @@ if [[ $rc -ne 0 ]]; then
   fail "help: exit status $rc"
 elif [[ -s "$X_TMP/help.err" ]]; then
   fail "help: wrote to standard error: $(cat "$X_TMP/help.err")"
-elif [[ "$(head -n1 "$X_TMP/help.out")" != "usage: tazu [--record FILE]" ]]; then
+elif [[ "$(head -n1 "$X_TMP/help.out")" != "usage: tazu [--seed N] [--record FILE] [--no-save]" ]]; then
   fail "help: the first line is not the usage: $(head -n1 "$X_TMP/help.out")"
 else
   missing=""
-  for want in "--record FILE" "--help" "--version" "title" "Left/Right choose Easy, Normal or Hard" \
+  for want in "--record FILE" "--seed N" "--no-save" "--replay FILE" "--scores" "--help" "--version" "title" "Left/Right choose Easy, Normal or Hard" \
               "Space starts a game" "play" "Shift+Up/Shift+Down climb" "Shift+Space drops or lifts a mark" \
               "Escape gives up" "after the goal  Space or Escape returns to the title"; do
     grep -qF -- "$want" "$X_TMP/help.out" || missing+=" \"$want\""
