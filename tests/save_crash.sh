@@ -40,6 +40,9 @@ for ((k = 1; k <= kills; k++)); do
   tail -n "$want" "$tmp/saved" | cmp -s - "$tmp/file" ||
     fail "kill $k: the file holds $(grep -c '' "$tmp/file") results, not the last $want of the $total saved"
 done
+# A killed save may leave its temporary file; the next save clears it.
+left=$(ls "$XDG_DATA_HOME/tazu" | grep -c '^bests\.tmp-')
+[[ $left -le 1 ]] || fail "$left temporary files are left from the killed saves"
 echo "ok: $kills kills at random moments, $(grep -c '' "$tmp/saved") saves returned, every one kept (the file keeps the last $kept)"
 
 # Four at once, 100 each, on a fresh file.

@@ -216,6 +216,19 @@ std::vector<GameResult> ReadBests() {
   return path.empty() ? std::vector<GameResult>() : Load(path, false);
 }
 
+bool ReadBestsWhole(std::vector<GameResult>* games) {
+  games->clear();
+  const std::string path = BestsPath();
+  if (path.empty()) return true;
+  std::string text, error;
+  const ReadStatus read = ReadWhole(path, kLargestFile, &text, &error);
+  if (read == ReadStatus::Missing) return true;
+  if (read == ReadStatus::Failed) return false;
+  ParsedBests p = ParseBests(text);
+  games->swap(p.games);
+  return p.status == BestsStatus::Good;
+}
+
 bool BeatsBests(const std::vector<GameResult>& games, const GameResult& result) {
   if (result.chosenSeed) return false;
   const Best b = BestOf(games, result.difficulty);
@@ -232,6 +245,9 @@ bool SaveResult(GameResult* result) {
   // once never lose each other's results.
   FileLock lock;
   if (!Lock(path + ".lock", &lock, &error)) return SaveFailed("cannot save the score: " + error);
+  // Under the lock no other save is under way: a temporary file left is
+  // one a killed save left behind.
+  RemoveTemporaries(path);
   std::vector<GameResult> games = Load(path, true);
   if (!Saving()) {
     Unlock(&lock);

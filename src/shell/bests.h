@@ -35,6 +35,10 @@ std::string BestsPath();  // empty when there is no data folder
 // and what could be read of it.
 std::vector<GameResult> ReadBests();
 
+// Reads the bests without a word; false when the file is there but cannot
+// be used whole, so nothing may be decided from it.
+bool ReadBestsWhole(std::vector<GameResult>* games);
+
 // Adds one result under the lock, marking it setBest when it beats the
 // best score or time of its difficulty. A file that cannot be read is moved
 // aside first. False (with one line on stderr, and saving off) when it

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -130,6 +131,19 @@ bool WriteSafely(const std::string& path, std::string_view text, std::string* er
     return false;
   }
   return true;
+}
+
+void RemoveTemporaries(const std::string& path) {
+  const std::string dir = Folder(path);
+  const std::string prefix = path.substr(path.rfind('/') + 1) + ".tmp-";
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return;
+  while (const dirent* e = readdir(d)) {
+    const std::string name = e->d_name;
+    if (name.size() == prefix.size() + 6 && name.starts_with(prefix))
+      unlink((dir + "/" + name).c_str());
+  }
+  closedir(d);
 }
 
 ReadStatus ReadWhole(const std::string& path, size_t limit, std::string* text,

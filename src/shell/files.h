@@ -34,6 +34,10 @@ bool MakeFolder(const std::string& dir, std::string* error);
 // file or the whole new one is there afterwards, whatever happens.
 bool WriteSafely(const std::string& path, std::string_view text, std::string* error);
 
+// Removes the temporary files WriteSafely leaves for path when it is
+// killed half-way; only for a path no other process is writing (under its lock).
+void RemoveTemporaries(const std::string& path);
+
 enum class ReadStatus { Read, Missing, Failed };
 // Reads the whole file if it holds at most limit bytes. Failed (with a
 // reason) when it cannot be opened or read, is not a plain file, or is larger.

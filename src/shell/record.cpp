@@ -207,10 +207,11 @@ void ChooseSeed(uint32_t seed) {
 bool StartRecording(const std::string& path, const std::string& v, GameHandlers* handlers,
                     std::string* error) {
   // Opened for writing exactly as given, with the usual permissions.
+  version = v;
   session.file = std::fopen(path.c_str(), "w");
   session.path = path;
   session.secondWritten = -1;
-  if (session.file == nullptr || (version = v, !Header(session))) {
+  if (session.file == nullptr || !Header(session)) {
     *error = "cannot write the recording " + path + ": " + std::strerror(errno);
     if (session.file != nullptr) std::fclose(session.file);
     session.file = nullptr;

@@ -80,8 +80,12 @@ void PruneRecordings() {
   if (!Saving()) return;
   const std::vector<std::string> names = KeptRecordings();
   if (names.size() <= kRecordingsKept) return;
+  // Without the whole bests file there is no knowing which games set a
+  // best: nothing goes.
+  std::vector<GameResult> games;
+  if (!ReadBestsWhole(&games)) return;
   std::set<std::string> bests;
-  for (const GameResult& g : ReadBests())
+  for (const GameResult& g : games)
     if (g.setBest) bests.insert(g.recording);
   const std::string dir = RecordingsFolder();
   for (size_t i = 0; i + kRecordingsKept < names.size(); ++i)
