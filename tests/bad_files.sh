@@ -212,7 +212,13 @@ if [[ $(id -u) == 0 ]] && command -v unshare >/dev/null && unshare -m true 2>/de
   one_line "$root/save.err" "tazu: cannot save the score: cannot write $BESTS: No space left on device; nothing more is saved this run" \
     "full-disk: the save" && ok "full-disk: a save says \"$(cat "$root/save.err")\"; the old files intact"
 else
-  echo "skip: read-only and full-disk rows need root and mount namespaces"
+  fresh read-only
+  chmod 555 "$H"
+  if [[ $(id -u) != 0 ]]; then
+    game_row read-only "tazu: cannot write the settings: cannot make the folder $H/.config: Permission denied; nothing more is saved this run"
+  fi
+  chmod 755 "$H"
+  echo "skip: the full-disk row needs root and mount namespaces (the file-size limit row stands in)"
 fi
 
 [[ $failures -eq 0 ]] || { echo "$failures failures" >&2; exit 1; }
