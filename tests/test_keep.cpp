@@ -4,6 +4,8 @@
 // last 20 and the best ones; settings lines and the --scores table.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "harness.h"
 #include "platform/platform.h"
@@ -174,6 +178,31 @@ TEST_F(TempHome, EveryGameKeptReplaysToItsGoalAndTheFolderStaysSmall) {
     ++replayed;
   }
   EXPECT_GE(replayed, 10);
+}
+
+// Pruning leaves the file another running copy is still writing.
+TEST_F(TempHome, PruningLeavesAnotherCopysGameInPlay) {
+  const std::string dir = RecordingsFolder();
+  fs::create_directories(dir);
+  const auto make = [&dir](int n, long pid) {
+    char name[64];
+    std::snprintf(name, sizeof name, "20260101-1000%02d-%ld-000001.tazu", n, pid);
+    std::ofstream(dir + "/" + name) << "# tazu test recording\n";
+    return std::string(name);
+  };
+  const std::string running = make(0, static_cast<long>(getppid()));  // alive, just written
+  const std::string gone = make(1, 999999999L);                       // no such process
+  for (int n = 2; n < 24; ++n) make(n, 999999999L);
+  PruneRecordings();
+  std::vector<std::string> kept = KeptRecordings();
+  EXPECT_EQ(kept.size(), 21u);
+  EXPECT_EQ(kept.front(), running);
+  // Once it has not been written for a while, it is an old game like any other.
+  fs::last_write_time(dir + "/" + running, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  PruneRecordings();
+  kept = KeptRecordings();
+  EXPECT_EQ(kept.size(), 20u);
+  EXPECT_NE(kept.front(), running);
 }
 
 TEST_F(TempHome, NoSaveWritesNothing) {

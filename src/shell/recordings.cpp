@@ -4,11 +4,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <set>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "shell/bests.h"
@@ -16,9 +19,22 @@
 
 namespace {
 
+constexpr std::time_t kInUseSeconds = 60;
+
 // Kept recordings are named YYYYMMDD-HHMMSS-PID-NNNNNN.tazu.
 bool IsKeptName(const std::string& name) {
   return name.size() > 21 && name[0] >= '0' && name[0] <= '9' && name.ends_with(".tazu");
+}
+
+// A game running in another copy writes its file every tick: a file of
+// another process that is still there, written a moment ago, is left.
+bool InUse(const std::string& name, const std::string& path, std::time_t now) {
+  const size_t dash = name.find('-', 16);
+  if (dash == std::string::npos) return false;
+  const long pid = std::strtol(name.c_str() + 16, nullptr, 10);
+  if (pid <= 0 || pid == getpid() || kill(static_cast<pid_t>(pid), 0) != 0) return false;
+  struct stat st{};
+  return stat(path.c_str(), &st) == 0 && now - st.st_mtime < kInUseSeconds;
 }
 
 }  // namespace
@@ -88,6 +104,11 @@ void PruneRecordings() {
   for (const GameResult& g : games)
     if (g.setBest) bests.insert(g.recording);
   const std::string dir = RecordingsFolder();
-  for (size_t i = 0; i + kRecordingsKept < names.size(); ++i)
-    if (bests.count(names[i]) == 0) unlink((dir + "/" + names[i]).c_str());
+  const std::time_t now = std::time(nullptr);
+  for (size_t i = 0; i + kRecordingsKept < names.size(); ++i) {
+    if (bests.count(names[i]) != 0) continue;
+    const std::string path = dir + "/" + names[i];
+    if (InUse(names[i], path, now)) continue;
+    unlink(path.c_str());
+  }
 }
