@@ -50,13 +50,13 @@ bests_row() {  # bests_row NAME KIND WHY READ: the file is made by make_NAME
   mkdir -p "$(dirname "$BESTS")"
   "make_$name" "$BESTS"
   [[ -d "$BESTS" ]] && cp -r "$BESTS" "$H/original" || cp "$BESTS" "$H/original"
-  env "${ENV[@]}" "$game" --scores >"$LOG.scores.out" 2>"$LOG.scores.err"
+  "${as[@]}" env "${ENV[@]}" "$game" --scores >"$LOG.scores.out" 2>"$LOG.scores.err"
   local rc=$?
   [[ $rc == 0 ]] || fail "bests $name: tazu --scores ended with status $rc"
   one_line "$LOG.scores.err" "tazu: cannot use $BESTS ($why); $read read from it" "bests $name: --scores" &&
     ok "bests $name: --scores says \"$(cat "$LOG.scores.err")\""
   [[ -e "$BESTS" ]] || fail "bests $name: --scores moved the file"
-  env "${ENV[@]}" "$saver" save 900 1 >"$LOG.save.out" 2>"$LOG.save.err" ||
+  "${as[@]}" env "${ENV[@]}" "$saver" save 900 1 >"$LOG.save.out" 2>"$LOG.save.err" ||
     fail "bests $name: the save failed: $(cat "$LOG.save.err")"
   one_line "$LOG.save.err" "tazu: cannot use $BESTS ($why); moved it to $BESTS.$kind-*; $read read from it" \
     "bests $name: the save" && ok "bests $name: the save says \"$(cat "$LOG.save.err")\""
@@ -82,14 +82,22 @@ make_longline() { good_games | head -n 3 >"$1"; printf 'game %01500d\n' 0 >>"$1"
 make_future() { { echo "tazu-bests 2"; echo "game of another kind"; } >"$1"; }
 make_folder() { mkdir -p "$1/inside"; }
 make_noperm() { good_games >"$1"; chmod 000 "$1"; }
+as=()
 bests_row empty damaged "line 1: empty" "0 games" ""
 bests_row truncated damaged "line 5: cut short" "2 games" "11 22"
 bests_row binary damaged "line 1: not a bests file" "0 games" ""
 bests_row longline damaged "line 4: a line too long" "1 game" "11"
 bests_row future future "line 1: made by a newer tazu (version 2)" "0 games" ""
 bests_row folder unreadable "a folder, not a file" "0 games" ""
+# Root reads a file whatever its permissions, unless its capabilities to
+# do so are dropped.
+as=()
 if [[ $(id -u) == 0 ]]; then
-  echo "skip: bests noperm: root reads a file whatever its permissions"
+  setpriv --bounding-set=-dac_override,-dac_read_search true 2>/dev/null &&
+    as=(setpriv --bounding-set=-dac_override,-dac_read_search)
+fi
+if [[ $(id -u) == 0 && ${#as[@]} == 0 ]]; then
+  echo "skip: bests noperm: root reads a file whatever its permissions, and setpriv cannot drop that"
 else
   bests_row noperm unreadable "Permission denied" "0 games" ""
 fi
