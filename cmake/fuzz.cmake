@@ -56,18 +56,22 @@ if(TAZU_FUZZ)
   # The harness's invariant checks scan every cell after every tick; they
   # guide nothing, and their traced comparisons cost more than the game.
   set_property(SOURCE tools/harness.cpp APPEND PROPERTY COMPILE_OPTIONS -fno-sanitize=fuzzer)
-  tazu_fuzz_target(tazu_fuzz_game tools/fuzz_game.cpp tools/harness.cpp tools/fuzz_null_view.cpp)
-  tazu_fuzz_target(tazu_fuzz_game_drawn tools/fuzz_game.cpp tools/harness.cpp)
+  # The script reader is part of the game (its replays), and it writes shots.
+  tazu_fuzz_target(tazu_fuzz_game tools/fuzz_game.cpp tools/harness.cpp tools/fuzz_null_view.cpp
+                   tools/fuzz_null_files.cpp)
+  tazu_fuzz_target(tazu_fuzz_game_drawn tools/fuzz_game.cpp tools/harness.cpp
+                   tools/fuzz_null_files.cpp)
   target_compile_definitions(tazu_fuzz_game_drawn PRIVATE TAZU_FUZZ_DRAWN)
   target_link_libraries(tazu_fuzz_game_drawn PRIVATE tazu_fuzz_view_objs)
-  tazu_fuzz_target(tazu_fuzz_view tools/fuzz_view.cpp tools/render_scenes.cpp)
+  tazu_fuzz_target(tazu_fuzz_view tools/fuzz_view.cpp tools/render_scenes.cpp
+                   tools/fuzz_null_files.cpp)
   target_link_libraries(tazu_fuzz_view PRIVATE tazu_fuzz_view_objs)
-  tazu_fuzz_target(tazu_fuzz_script tools/fuzz_script.cpp tools/script.cpp
+  tazu_fuzz_target(tazu_fuzz_script tools/fuzz_script.cpp
                    tools/fuzz_null_view.cpp tools/fuzz_null_files.cpp)
-  tazu_fuzz_target(tazu_fuzz_script_drawn tools/fuzz_script.cpp tools/script.cpp
+  tazu_fuzz_target(tazu_fuzz_script_drawn tools/fuzz_script.cpp
                    tools/fuzz_null_files.cpp)
   target_compile_definitions(tazu_fuzz_script_drawn PRIVATE TAZU_FUZZ_DRAWN)
   target_link_libraries(tazu_fuzz_script_drawn PRIVATE tazu_fuzz_view_objs)
-  set_property(SOURCE tools/fuzz_script.cpp tools/script.cpp APPEND PROPERTY COMPILE_OPTIONS
+  set_property(SOURCE tools/fuzz_script.cpp APPEND PROPERTY COMPILE_OPTIONS
                -fsanitize-coverage=trace-cmp)
 endif()

@@ -36,9 +36,8 @@ x_cleanup() {
   if [[ -n "$X_TMP" && -d "$X_TMP" && -z "${X_KEEP:-}" ]]; then rm -rf "$X_TMP"; fi
 }
 
-# The temporary folder, made once; the game run from here finds its
-# settings (none, unless a test writes them) and files in it, never the
-# player's own.
+# The temporary folder, and a home in it: the game keeps its settings,
+# bests and recordings there, never in the player's own.
 x_tmpdir() {
   if [[ -z "$X_TMP" ]]; then
     X_TMP=$(mktemp -d "${TMPDIR:-/tmp}/tazu-x.XXXXXX")
@@ -109,9 +108,7 @@ x_start() {
 
 x_start_wm() {
   x_tmpdir
-  mkdir -p "$X_TMP/home"
-  HOME="$X_TMP/home" XDG_CONFIG_HOME="$X_TMP/home/.config" \
-    openbox --sm-disable >"$X_TMP/openbox.log" 2>&1 &
+  openbox --sm-disable >"$X_TMP/openbox.log" 2>&1 &
   X_PIDS+=($!)
   local i
   for ((i = 0; i < 100; i++)); do

@@ -131,11 +131,13 @@ if [[ $rc -ne 0 ]]; then
   fail "help: exit status $rc"
 elif [[ -s "$X_TMP/help.err" ]]; then
   fail "help: wrote to standard error: $(cat "$X_TMP/help.err")"
-elif [[ "$(head -n1 "$X_TMP/help.out")" != "usage: tazu [--scale N] [--lang CODE] [--record FILE] [--pad-confirm south|east]" ]]; then
+elif [[ "$(head -n1 "$X_TMP/help.out")" != "usage: tazu [--scale N] [--lang CODE] [--seed N] [--record FILE] [--no-save]" ]]; then
   fail "help: the first line is not the usage: $(head -n1 "$X_TMP/help.out")"
 else
   missing=""
-  for want in "--scale N" "--record FILE" "--lang CODE" "--help" "--version" "F1 shows or hides the help card" "Ctrl+Q quits" "title" "Left/Right choose Easy, Normal or Hard" \
+  for want in "--scale N" "--record FILE" "--lang CODE" "--seed N" "--no-save" "--replay FILE" "--scores" "--help" "--version" \
+              "F1 shows or hides the help card" "Ctrl+Q quits" "title" "Left/Right choose Easy, Normal or Hard" \
+              "replay          Space pauses and resumes" \
               "Space starts a game" "play" "Shift+Up/Shift+Down climb" "Shift+Space drops or lifts a mark" \
               "Escape gives up" "after the goal  Space or Escape returns to the title" \
               "--bindings" "--pad-confirm south|east" "d-pad, left stick  the arrow keys" \

@@ -16,6 +16,10 @@ for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli lin
 done
 TMP=$(mktemp -d)
 trap 'rm -rf "$TMP"' EXIT
+# The game keeps its files in a home of its own here, never the player's.
+export HOME="$TMP/home" XDG_CONFIG_HOME="$TMP/home/.config" \
+  XDG_DATA_HOME="$TMP/home/.local/share" XDG_STATE_HOME="$TMP/home/.local/state"
+mkdir -p "$HOME"
 fail() { echo "FAIL: $*"; exit 1; }
 
 # The source files themselves.

@@ -25,6 +25,10 @@ done
 
 TMP=$(mktemp -d)
 trap 'rm -rf "$TMP"' EXIT
+# The game keeps its files in a home of its own here, never the player's.
+export HOME="$TMP/home" XDG_CONFIG_HOME="$TMP/home/.config" \
+  XDG_DATA_HOME="$TMP/home/.local/share" XDG_STATE_HOME="$TMP/home/.local/state"
+mkdir -p "$HOME"
 git clone -q "$src" "$TMP/tazu" || fail "git clone"
 cd "$TMP/tazu"
 jobs=${TAZU_JOBS:-4}

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "script.h"
+#include "shell/script.h"
 #include "shell/shell.h"
 #include "state/state.h"
 

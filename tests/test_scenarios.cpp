@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "script.h"
+#include "shell/script.h"
 
 namespace {
 

@@ -1,10 +1,4 @@
-// The scenario runner: drives the game headless from a small command
-// language, one command a line (docs/scenario-runner.md).
+// The scenario runner now lives with the game, which replays recordings in
+// its window; this name stays for the tools and tests that include it.
 #pragma once
-#include <iosfwd>
-
-// Runs the script from in on a freshly opened game. Results of `state` and
-// `maze` go to out, the reason for stopping to err. Returns 0 when every line
-// ran, 1 when the game could not open or a file could not be written, 2 at
-// the first bad line (nothing after it runs).
-int RunScript(std::istream& in, std::ostream& out, std::ostream& err);
+#include "shell/script.h"

@@ -3,7 +3,7 @@
 #include <iostream>
 #include <string_view>
 
-#include "script.h"
+#include "shell/script.h"
 
 int main(int argc, char** argv) {
   const std::string_view arg = argc == 2 ? argv[1] : "";

@@ -227,9 +227,21 @@ struct WindowKeyResult {
 WindowKeyResult WindowKey(WindowKeys* keys, int16_t keyCode, int16_t shift, bool down,
                           bool repeat);
 
-// Opens the real window (icon from iconRgba: 32x32, 0xAABBGGRR) at the
-// scale asked for (0: the largest that fits the screen; one line on stderr
-// when the one asked for does not fit) and runs until the close button.
-// Returns the process exit status; prints a clear message and returns
-// non-zero when no display is available.
-int RunWindow(const GameHandlers& handlers, const std::vector<uint32_t>& iconRgba, int scale);
+// How the window opens and how it was left: a size in pixels (0: the
+// default) and fullscreen. RunWindow opens it so and, when the window
+// closes, writes back the last size and fullscreen.
+struct WindowPlace {
+  int width = 0, height = 0;
+  bool fullscreen = false;
+};
+
+// Opens the real window (icon from iconRgba: 32x32, 0xAABBGGRR) and runs
+// until the close button. It opens at the scale asked for (one line on
+// stderr when that does not fit), else at the size place remembers, else
+// at the largest scale that fits the screen. Returns the process exit
+// status; prints a clear message and returns non-zero when no display is
+// available.
+int RunWindow(const GameHandlers& handlers, const std::vector<uint32_t>& iconRgba, int scale,
+              WindowPlace* place = nullptr);
+// Ends RunWindow after the event or tick under way, as the close button does.
+void RequestClose();

@@ -492,12 +492,47 @@ bool HandleEvent(const SDL_Event& e, const GameHandlers& handlers, bool* ran) {
 
 }  // namespace
 
-int RunWindow(const GameHandlers& opening, const std::vector<uint32_t>& iconRgba, int scale) {
+namespace {
+
+bool closeRequested = false;
+
+bool IsFullscreen() {
+  const Uint32 desktop = SDL_WINDOW_FULLSCREEN_DESKTOP;
+  return (SDL_GetWindowFlags(window) & desktop) == desktop;
+}
+
+// The remembered size, kept on the screen, and fullscreen.
+void PlaceWindow(const WindowPlace& place, bool size) {
+  SDL_Rect usable{0, 0, 0, 0};
+  if (size && place.width >= kPictureWidth && place.height >= kPictureHeight &&
+      SDL_GetDisplayUsableBounds(0, &usable) == 0 && place.width <= usable.w &&
+      place.height <= usable.h) {
+    SDL_SetWindowSize(window, place.width, place.height);
+    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+  if (place.fullscreen) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+// The size to open at next time is the windowed one, not the screen's.
+void NoteWindow(WindowPlace* place) {
+  place->fullscreen = IsFullscreen();
+  if (!place->fullscreen) SDL_GetWindowSize(window, &place->width, &place->height);
+}
+
+}  // namespace
+
+void RequestClose() { closeRequested = true; }
+
+int RunWindow(const GameHandlers& opening, const std::vector<uint32_t>& iconRgba, int scale,
+              WindowPlace* place) {
   const bool forcedDriver = std::getenv("SDL_VIDEODRIVER") != nullptr;
   if (!forcedDriver && DisplayNamed("DISPLAY") == nullptr &&
       DisplayNamed("WAYLAND_DISPLAY") == nullptr)
     return NoDisplay();
   if (!OpenWindow(iconRgba, forcedDriver, scale)) return CannotOpenDisplay();
+  // A scale asked for wins over the size the window was left at.
+  if (place != nullptr) PlaceWindow(*place, scale == 0);
+  closeRequested = false;
   GameHandlers handlers = opening;
   if (handlers.Opened != nullptr && !handlers.Opened(&handlers)) {
     CloseWindow();
@@ -514,8 +549,8 @@ int RunWindow(const GameHandlers& opening, const std::vector<uint32_t>& iconRgba
     if (now < deadline) SDL_Delay(static_cast<Uint32>(deadline - now));
     bool open = true, ran = false;
     SDL_Event e;
-    while (open && SDL_PollEvent(&e)) open = HandleEvent(e, handlers, &ran);
-    if (!open) break;
+    while (open && !closeRequested && SDL_PollEvent(&e)) open = HandleEvent(e, handlers, &ran);
+    if (!open || closeRequested) break;
     // Deadlines keep the rate from drifting; a tick more than a period late
     // is dropped rather than made up in a burst.
     const Uint64 after = SDL_GetTicks64();
@@ -526,7 +561,9 @@ int RunWindow(const GameHandlers& opening, const std::vector<uint32_t>& iconRgba
       ran = true;
     }
     if (ran && AnyDirty()) Present(false);
+    if (closeRequested) break;
   }
+  if (place != nullptr) NoteWindow(place);
   CloseWindow();
   return 0;
 }

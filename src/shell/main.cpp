@@ -1,5 +1,7 @@
-// tazu: the game. The keyboard and pads in, the window out; no files unless a
-// recording is asked for.
+// tazu: the game. The keyboard and pads in, the window out; the player's
+// settings, bests and recordings kept in the XDG folders unless told not to.
+#include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -8,15 +10,23 @@
 
 #include "assets/assets.h"
 #include "platform/platform.h"
+#include "shell/bests.h"
 #include "shell/bindings.h"
 #include "shell/conf.h"
+#include "shell/files.h"
+#include "shell/recordings.h"
+#include "shell/replay.h"
+#include "shell/settings.h"
 #include "shell/shell.h"
 #include "state/language.h"
 
 namespace {
 
 constexpr const char* kHelp =
-    "usage: tazu [--scale N] [--lang CODE] [--record FILE] [--pad-confirm south|east]\n"
+    "usage: tazu [--scale N] [--lang CODE] [--seed N] [--record FILE] [--no-save]\n"
+    "            [--pad-confirm south|east]\n"
+    "       tazu --replay FILE\n"
+    "       tazu --scores [--json]\n"
     "       tazu --bindings | --help | --version\n"
     "\n"
     "A first-person maze game: find the goal chest on the deepest of three floors.\n"
@@ -25,11 +35,17 @@ constexpr const char* kHelp =
     "  --scale N      open the window at N times 320x400 (1 to 16; at most what\n"
     "                 fits the screen); by default the largest that fits\n"
     "  --lang CODE    the language of the game's texts: ja (the default) or en\n"
+    "  --seed N       play every game of this run on the maze seed N makes\n"
+    "                 (0 to 4294967295); such games are marked and never a best\n"
     "  --record FILE  write the session to FILE as a tazu-script that replays it,\n"
     "                 for a bug report (see man 6 tazu)\n"
+    "  --no-save      keep nothing: no settings file, bests or recordings\n"
     "  --pad-confirm south|east\n"
     "                 the pad button that confirms: south (A, the default) or\n"
     "                 east (B)\n"
+    "  --replay FILE  watch a recording in the window, as it was played\n"
+    "  --scores       print the personal bests and the last ten games, and the\n"
+    "                 last game's recording; with --json, as JSON\n"
     "  --bindings     print the keys and pad buttons bound to the game's keys,\n"
     "                 as lines for the settings file, and exit\n"
     "  --help         print this help and exit\n"
@@ -42,6 +58,8 @@ constexpr const char* kHelp =
     "                  Space reads a hint paper; Shift+Space drops or lifts a mark\n"
     "                  Escape gives up and returns to the title\n"
     "  after the goal  Space or Escape returns to the title\n"
+    "  replay          Space pauses and resumes; + and - change the speed (1/4x to\n"
+    "                  16x); Right steps one tick while paused; Escape stops\n"
     "  anywhere        F1 shows or hides the help card (Escape hides it too)\n"
     "                  F11 or Alt+Enter: fullscreen on and off; Ctrl+Q quits\n"
     "\n"
@@ -53,33 +71,14 @@ constexpr const char* kHelp =
     "  Back (Select)      Escape: gives up\n"
     "  Start              Space on the title and after the goal\n"
     "\n"
-    "Keys and pad buttons are bound in ~/.config/tazu/tazu.conf ($XDG_CONFIG_HOME),\n"
-    "one line a game key, such as  Up = Up, W, pad:dpup  (see man 6 tazu).\n";
+    "files: settings and key bindings in $XDG_CONFIG_HOME/tazu/tazu.conf\n"
+    "(~/.config), one line a game key, such as  Up = Up, W, pad:dpup ; bests in\n"
+    "$XDG_DATA_HOME/tazu (~/.local/share); recordings and the window's size in\n"
+    "$XDG_STATE_HOME/tazu (~/.local/state). See man 6 tazu.\n";
 
 int Usage(const std::string& what) {
   std::fprintf(stderr, "tazu: %s; see 'tazu --help'\n", what.c_str());
   return 2;
-}
-
-std::string recordPath;
-
-bool record = false;
-std::string language = "ja";
-Bindings bindings;
-
-// Once the window is open: the recording starts (a start that fails leaves
-// an earlier file of that name as it was), then bound keys and pad buttons
-// reach the game, and its recording, as the keys they stand for.
-bool WindowOpened(GameHandlers* handlers) {
-  std::string error;
-  if (record && !StartRecording(recordPath, TAZU_VERSION, handlers, &error)) {
-    std::fprintf(stderr, "tazu: %s\n", error.c_str());
-    return false;
-  }
-  // The replay draws what the player saw.
-  if (record && language != "ja") RecordLine("lang " + language);
-  UseBindings(bindings, handlers);
-  return true;
 }
 
 // An option's value: the next argument, or what follows '=' in --name=VALUE.
@@ -97,80 +96,142 @@ bool OptionValue(std::string_view name, int argc, char** argv, int* i, std::stri
 }
 
 bool IsOption(std::string_view arg, std::string_view name) {
-  return arg == name || (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=');
+  return arg == name ||
+         (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=');
 }
 
-}  // namespace
+std::string LastRecording() {
+  const auto names = KeptRecordings();
+  return names.empty() ? std::string() : RecordingsFolder() + "/" + names.back();
+}
 
-int main(int argc, char** argv) {
-  bool printBindings = false;
-  int scale = 0;  // the largest that fits
+// What the command line asks for.
+struct Options {
+  std::string recordPath, replayPath, language;
+  bool record = false, replay = false, scores = false, json = false, printBindings = false;
+  bool noSave = false;
+  int scale = 0;  // 0: not asked
+  std::optional<uint32_t> seed;
   std::optional<bool> confirmEast;
-  bool languageGiven = false;
+};
+Options options;
+Bindings bindings;
+
+// Once the window is open: the --record file starts (a start that fails
+// leaves an earlier file of that name as it was), then the kept recording,
+// then bound keys and pad buttons reach the game, and its recordings, as
+// the keys they stand for.
+bool WindowOpened(GameHandlers* handlers) {
+  std::string error;
+  if (options.record && !StartRecording(options.recordPath, TAZU_VERSION, handlers, &error)) {
+    std::fprintf(stderr, "tazu: %s\n", error.c_str());
+    return false;
+  }
+  KeepGames(TAZU_VERSION, handlers);
+  UseBindings(bindings, handlers);
+  return true;
+}
+
+// Reads the command line into options; an exit status when it ends the run.
+std::optional<int> ReadOptions(int argc, char** argv) {
+  Options& o = options;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
+    std::string value;
     if (arg == "--help" || arg == "--version") {
       if (argc > 2) return Usage(std::string(arg) + " takes no other argument");
       if (arg == "--help") std::fputs(kHelp, stdout);
       else std::printf("tazu %s\n", TAZU_VERSION);
       return 0;
-    }
-    if (arg == "--bindings") {
-      printBindings = true;
-      continue;
-    }
-    if (IsOption(arg, "--pad-confirm")) {
-      if (confirmEast.has_value()) return Usage("--pad-confirm given twice");
-      std::string value;
+    } else if (arg == "--bindings") {
+      o.printBindings = true;
+    } else if (arg == "--no-save") {
+      o.noSave = true;
+    } else if (arg == "--scores") {
+      o.scores = true;
+    } else if (arg == "--json") {
+      o.json = true;
+    } else if (IsOption(arg, "--pad-confirm")) {
+      if (o.confirmEast.has_value()) return Usage("--pad-confirm given twice");
       if (!OptionValue("--pad-confirm", argc, argv, &i, &value))
         return Usage("--pad-confirm needs south or east");
       if (value != "south" && value != "east")
         return Usage("--pad-confirm takes south or east, not '" + value + "'");
-      confirmEast = value == "east";
-      continue;
-    }
-    if (IsOption(arg, "--lang")) {
-      if (languageGiven) return Usage("--lang given twice");
-      if (!OptionValue("--lang", argc, argv, &i, &language)) return Usage("--lang needs a CODE");
-      if (!SetLanguage(language)) {
+      o.confirmEast = value == "east";
+    } else if (IsOption(arg, "--lang")) {
+      if (!o.language.empty()) return Usage("--lang given twice");
+      if (!OptionValue("--lang", argc, argv, &i, &value)) return Usage("--lang needs a CODE");
+      if (!SetLanguage(value)) {
         std::string known;
         for (const std::string& code : Languages()) known += (known.empty() ? "" : ", ") + code;
-        return Usage("no language '" + language + "' (there are: " + known + ")");
+        return Usage("no language '" + value + "' (there are: " + known + ")");
       }
-      languageGiven = true;
-      continue;
-    }
-    if (IsOption(arg, "--record")) {
-      if (record) return Usage("--record given twice");
-      if (!OptionValue("--record", argc, argv, &i, &recordPath)) {
+      o.language = value;
+    } else if (IsOption(arg, "--record")) {
+      if (o.record) return Usage("--record given twice");
+      if (!OptionValue("--record", argc, argv, &i, &o.recordPath)) {
         if (arg == "--record" && i + 1 < argc && argv[i + 1][0] == '-')
           return Usage("--record needs a FILE, not the option '" + std::string(argv[i + 1]) +
                        "' (a file of that name: --record=./" + argv[i + 1] + ")");
         return Usage("--record needs a FILE");
       }
-      record = true;
-      continue;
-    }
-    if (IsOption(arg, "--scale")) {
-      if (scale != 0) return Usage("--scale given twice");
-      std::string value;
+      o.record = true;
+    } else if (IsOption(arg, "--replay")) {
+      if (o.replay) return Usage("--replay given twice");
+      if (!OptionValue("--replay", argc, argv, &i, &o.replayPath))
+        return Usage("--replay needs a FILE");
+      o.replay = true;
+    } else if (IsOption(arg, "--seed")) {
+      if (o.seed.has_value()) return Usage("--seed given twice");
+      uint32_t seed = 0;
+      const bool given = OptionValue("--seed", argc, argv, &i, &value);
+      const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seed);
+      if (!given || ec != std::errc{} || end != value.data() + value.size())
+        return Usage("--seed needs a whole number from 0 to 4294967295");
+      o.seed = seed;
+    } else if (IsOption(arg, "--scale")) {
+      if (o.scale != 0) return Usage("--scale given twice");
       const bool given = OptionValue("--scale", argc, argv, &i, &value);
-      scale = given && value.size() <= 2 && value.find_first_not_of("0123456789") == std::string::npos
-                  ? std::stoi(value)
-                  : 0;
-      if (scale < 1 || scale > kMaxScale)
+      o.scale = given && value.size() <= 2 &&
+                        value.find_first_not_of("0123456789") == std::string::npos
+                    ? std::stoi(value)
+                    : 0;
+      if (o.scale < 1 || o.scale > kMaxScale)
         return Usage("--scale needs a whole number from 1 to " + std::to_string(kMaxScale));
-      continue;
+    } else {
+      return Usage(std::string(arg.starts_with("-") ? "unknown option '" : "unexpected argument '") +
+                   std::string(arg) + "'");
     }
-    return Usage(std::string(arg.starts_with("-") ? "unknown option '" : "unexpected argument '") +
-                 std::string(arg) + "'");
+  }
+  if (o.json && !o.scores) return Usage("--json goes with --scores");
+  if (o.scores && (o.record || o.replay || o.seed.has_value()))
+    return Usage("--scores goes alone (or with --json)");
+  if (o.replay && (o.record || o.seed.has_value()))
+    return Usage("--replay plays the recording's own seeds");
+  return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (const std::optional<int> status = ReadOptions(argc, argv)) return *status;
+  const Options& o = options;
+
+  // A full disk under a file-size limit is a failed write, not the end.
+  std::signal(SIGXFSZ, SIG_IGN);
+  if (o.scores) {
+    // Reading only: nothing is written or moved.
+    const auto games = ReadBests();
+    const std::string last = LastRecording();
+    std::fputs((o.json ? ScoresJson(games, last) : ScoresTable(games, last)).c_str(), stdout);
+    return 0;
   }
 
   std::vector<std::string> messages;
   const ConfFile conf = ReadConf();
-  bindings = ReadBindings(conf, confirmEast, &messages);
+  bindings = ReadBindings(conf, o.confirmEast, &messages);
   for (const std::string& m : messages) std::fprintf(stderr, "tazu: %s\n", m.c_str());
-  if (printBindings) {
+  if (o.printBindings) {
     std::printf("# The keys and pad buttons in force; a line of these in %s\n# replaces that "
                 "key's.\n",
                 conf.path.empty() ? "tazu.conf" : conf.path.c_str());
@@ -178,24 +239,49 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // Replays keep nothing, not even the settings file.
+  if (o.noSave || o.replay) SetSaving(false);
+  SettingOptions given;
+  given.scale = o.scale != 0 ? o.scale : -1;
+  given.lang = o.language;
+  const Settings settings = WithOptions(LoadSettings(true), given);
+  if (!settings.save) SetSaving(false);
+  if (Saving() && (TazuDir(Place::Data).empty() || TazuDir(Place::State).empty()))
+    SaveFailed("no HOME or XDG folders to keep the bests and recordings in");
+  SetLanguage(settings.lang);
+  RecordLanguage(settings.lang);
+
+  const WindowState remembered = LoadWindowState(Saving());
+  WindowPlace place;
+  // A scale asked for wins over the size the window was left at.
+  if (!settings.scaleGiven) {
+    place.width = remembered.width;
+    place.height = remembered.height;
+  }
+  place.fullscreen = settings.fullscreenGiven ? settings.fullscreen : remembered.fullscreen;
+
+  if (o.replay) return RunReplay(o.replayPath, settings.scale, &place);
+
   GameHandlers handlers;
   handlers.KeyDown = KeyDown;
   handlers.KeyUp = KeyUp;
   handlers.Tick = Timer;
-  handlers.Opened = WindowOpened;
   handlers.CardKey = CardKey;
+  handlers.Opened = WindowOpened;
   std::string error;
+  if (o.seed.has_value()) ChooseSeed(*o.seed);
   // A recording that cannot be written stops the game before anything
   // opens; the file itself is made only once the window is open.
-  if (record && !CanWriteRecording(recordPath, &error)) {
+  if (o.record && !CanWriteRecording(o.recordPath, &error)) {
     std::fprintf(stderr, "tazu: %s\n", error.c_str());
     return 1;
   }
-  if (!OpenGame(&error) || !ChooseLanguage(language, &error)) {
+  if (!OpenGame(&error) || !ChooseLanguage(settings.lang, &error)) {
     std::fprintf(stderr, "tazu: %s\n", error.c_str());
     return 1;
   }
-  const int status = RunWindow(handlers, IconPixels(), scale);
-  if (record) StopRecording();
+  const int status = RunWindow(handlers, IconPixels(), settings.scale, &place);
+  StopRecording();
+  if (status == 0) SaveWindowState({place.width, place.height, place.fullscreen});
   return status;
 }

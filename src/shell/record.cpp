@@ -1,7 +1,8 @@
-// --record: the session written as a tazu-script that replays it exactly.
-// Each event's lines are written and flushed before the game sees the
-// event, so a session that crashes or is killed still replays up to and
-// including the event that ended it.
+// Recordings: the session written as a tazu-script that replays it exactly,
+// to the --record file, and each game to a file of its own among the kept
+// recordings. Each event's lines are written and flushed before the game
+// sees the event, so a session that crashes or is killed still replays up
+// to and including the event that ended it.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,58 +13,156 @@
 #include <unistd.h>
 
 #include "platform/platform.h"
+#include "shell/bests.h"
+#include "shell/files.h"
+#include "shell/recordings.h"
 #include "shell/shell.h"
+#include "state/state.h"
 
 namespace {
 
-std::FILE* out = nullptr;
-std::string outPath;
+struct Output {
+  std::FILE* file = nullptr;
+  std::string path;
+  int16_t secondWritten = -1;
+};
+Output session;  // --record
+Output kept;     // this game's own
+bool keeping = false;
+bool wrapped = false;
+std::string version;
+std::string languageLine;  // "lang CODE" for a game not in Japanese
 GameHandlers game;
 // The clock's second for the event being handled: the game reads this one,
-// the file says this one.
+// the files say this one.
 int16_t second = 0;
-int16_t secondWritten = -1;
 uint32_t seedsSeen = 0;
+uint32_t nextSeed = 0;  // the seed the next maze takes
+uint32_t gameSeed = 0;  // the one this game's maze took
+bool seedChosen = false;
+uint32_t chosenSeed = 0;
+// The game in the kept file: begun (a maze made) and its goal shown.
+bool gameBegun = false;
+int16_t goalWas = kFalse, playingWas = kFalse;
 
 int16_t RecordedSecond() { return second; }
 
-bool Write(const std::string& line) {
-  return std::fputs(line.c_str(), out) >= 0 && std::fputc('\n', out) != EOF &&
-         std::fflush(out) == 0;
+bool Write(Output& out, const std::string& line) {
+  return std::fputs(line.c_str(), out.file) >= 0 && std::fputc('\n', out.file) != EOF &&
+         std::fflush(out.file) == 0;
+}
+
+bool Header(Output& out) {
+  return Write(out, "# tazu " + version + " recording: every maze seed, clock second, key and tick") &&
+         Write(out, "# replay: tazu-script FILE; a last line `shot OUT.png` or `state` shows the end") &&
+         // The replay draws what the player saw.
+         (languageLine.empty() || Write(out, languageLine));
+}
+
+void Close(Output& out) {
+  if (out.file == nullptr) return;
+  // Kept for good: on the disk before the game goes on.
+  fsync(fileno(out.file));
+  std::fclose(out.file);
+  out.file = nullptr;
+}
+
+void LineTo(Output& out, const std::string& line) {
+  if (out.file == nullptr || Write(out, line)) return;
+  // The game goes on; only the recording stops.
+  const std::string why = std::strerror(errno);
+  std::fclose(out.file);
+  out.file = nullptr;
+  if (&out == &kept) SaveFailed("keeping the recording " + out.path + " stopped: " + why);
+  else std::fprintf(stderr, "tazu: recording to %s stopped: %s\n", out.path.c_str(), why.c_str());
 }
 
 void Line(const std::string& line) {
-  if (out == nullptr) return;
-  if (!Write(line)) {
-    // The game goes on; only the recording stops.
-    std::fprintf(stderr, "tazu: recording to %s stopped: %s\n", outPath.c_str(),
-                 std::strerror(errno));
-    std::fclose(out);
-    out = nullptr;
+  LineTo(session, line);
+  LineTo(kept, line);
+}
+
+// A fresh seed from the clock (or --seed), fixed for the next maze. The
+// game itself takes the same kind of seed at the maze; taking it here lets
+// the files name it before the event that builds the maze. Like the `seed`
+// line on replay, it leaves the draws of the maze under way alone.
+void NextSeed() {
+  nextSeed = seedChosen ? chosenSeed : ClockSeed();
+  SetNextSeed(nextSeed);
+  seedsSeen = SeedsUsed();
+  Line("seed " + std::to_string(nextSeed));
+}
+
+// The next game's file, from its title screen: the difficulty and the clock
+// the last game left, and the seed of its maze.
+void OpenKept() {
+  gameBegun = false;
+  const std::string path = NewRecordingPath();
+  if (path.empty()) return;
+  kept.file = std::fopen(path.c_str(), "w");
+  kept.path = path;
+  kept.secondWritten = -1;
+  if (kept.file == nullptr || !Header(kept) ||
+      !Write(kept, "set Difficulty " + std::to_string(mdlTazu.Difficulty)) ||
+      !Write(kept, "set LastSecond " + std::to_string(LastSecond)) ||
+      !Write(kept, "seed " + std::to_string(nextSeed))) {
+    SaveFailed("cannot keep the recording " + path + ": " + std::strerror(errno));
+    if (kept.file != nullptr) std::fclose(kept.file);
+    kept.file = nullptr;
   }
 }
 
-// A fresh seed from the clock, fixed for the next maze. The game itself
-// takes the same kind of seed at the maze; taking it here lets the file
-// name it before the event that builds the maze. Like the `seed` line on
-// replay, it leaves the draws of the maze under way alone.
-void NextSeed() {
-  const uint32_t seed = ClockSeed();
-  SetNextSeed(seed);
-  seedsSeen = SeedsUsed();
-  Line("seed " + std::to_string(seed));
+// A file that never got past the title holds no game.
+void CloseKept() {
+  const bool hadFile = kept.file != nullptr || !kept.path.empty();
+  Close(kept);
+  if (hadFile && !gameBegun && !kept.path.empty()) unlink(kept.path.c_str());
+  kept.path.clear();
+  if (hadFile) PruneRecordings();
+}
+
+std::string Base(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void GoalReached() {
+  if (!keeping) return;
+  GameResult r;
+  r.date = LocalStamp();
+  r.difficulty = mdlTazu.Difficulty;
+  r.score = mdlTazu.Score;
+  r.seconds = mdlTazu.ElapsedSeconds;
+  r.seed = gameSeed;
+  r.chosenSeed = seedChosen;
+  if (kept.file != nullptr) r.recording = Base(kept.path);
+  SaveResult(&r);
 }
 
 void BeforeEvent() {
   second = WallClockSecond();
-  if (second != secondWritten) {
-    Line("second " + std::to_string(second));
-    secondWritten = second;
+  for (Output* out : {&session, &kept}) {
+    if (out->file == nullptr || second == out->secondWritten) continue;
+    LineTo(*out, "second " + std::to_string(second));
+    out->secondWritten = second;
   }
 }
 
 void AfterEvent() {
-  if (SeedsUsed() != seedsSeen) NextSeed();
+  if (SeedsUsed() != seedsSeen) {
+    gameSeed = nextSeed;
+    gameBegun = true;
+    NextSeed();
+  }
+  const int16_t goal = mdlTazu.GoalShown, playing = mdlTazu.Playing;
+  if (goal != kFalse && goalWas == kFalse) GoalReached();
+  // Back to the title: that game is over, the next one's file begins.
+  if (keeping && playing == kFalse && playingWas != kFalse) {
+    CloseKept();
+    OpenKept();
+  }
+  goalWas = goal;
+  playingWas = playing;
 }
 
 void RecordedKeyDown(int16_t keyCode, int16_t shift) {
@@ -85,6 +184,20 @@ void RecordedTick() {
   Line("tick");
   if (game.Tick != nullptr) game.Tick();
   AfterEvent();
+}
+
+void Wrap(const std::string& v, GameHandlers* handlers) {
+  if (wrapped) return;
+  wrapped = true;
+  version = v;
+  game = *handlers;
+  handlers->KeyDown = RecordedKeyDown;
+  handlers->KeyUp = RecordedKeyUp;
+  handlers->Tick = RecordedTick;
+  second = WallClockSecond();
+  SetClockSource(RecordedSecond);
+  goalWas = playingWas = kFalse;
+  NextSeed();
 }
 
 }  // namespace
@@ -111,38 +224,47 @@ bool CanWriteRecording(const std::string& path, std::string* error) {
   return writable;
 }
 
-bool StartRecording(const std::string& path, const std::string& version, GameHandlers* handlers,
+void RecordLanguage(const std::string& code) {
+  languageLine = code == "ja" ? "" : "lang " + code;
+}
+
+void ChooseSeed(uint32_t seed) {
+  seedChosen = true;
+  chosenSeed = seed;
+  // Without a recording the game reseeds on its own, with this seed.
+  SetFixedSeed(true, seed);
+}
+
+bool StartRecording(const std::string& path, const std::string& v, GameHandlers* handlers,
                     std::string* error) {
   // Opened for writing exactly as given, with the usual permissions.
-  out = std::fopen(path.c_str(), "w");
-  if (out == nullptr) {
+  version = v;
+  session.file = std::fopen(path.c_str(), "w");
+  session.path = path;
+  session.secondWritten = -1;
+  if (session.file == nullptr || !Header(session)) {
     *error = "cannot write the recording " + path + ": " + std::strerror(errno);
+    if (session.file != nullptr) std::fclose(session.file);
+    session.file = nullptr;
     return false;
   }
-  outPath = path;
-  if (!Write("# tazu " + version + " recording: every maze seed, clock second, key and tick") ||
-      !Write("# replay: tazu-script FILE; a last line `shot OUT.png` or `state` shows the end")) {
-    *error = "cannot write the recording " + path + ": " + std::strerror(errno);
-    std::fclose(out);
-    out = nullptr;
-    return false;
-  }
-  game = *handlers;
-  handlers->KeyDown = RecordedKeyDown;
-  handlers->KeyUp = RecordedKeyUp;
-  handlers->Tick = RecordedTick;
-  second = WallClockSecond();
-  secondWritten = -1;
-  SetClockSource(RecordedSecond);
-  NextSeed();
+  if (wrapped) Line("seed " + std::to_string(nextSeed));
+  Wrap(v, handlers);
   return true;
 }
 
-void RecordLine(const std::string& line) { Line(line); }
+void KeepGames(const std::string& v, GameHandlers* handlers) {
+  if (!Saving()) return;
+  keeping = true;
+  Wrap(v, handlers);
+  OpenKept();
+}
 
 void StopRecording() {
-  if (out != nullptr) std::fclose(out);
-  out = nullptr;
+  Close(session);
+  if (keeping) CloseKept();
+  keeping = false;
+  wrapped = false;
   SetClockSource(nullptr);
-  SetFixedSeed(false, 0);
+  SetFixedSeed(seedChosen, chosenSeed);
 }

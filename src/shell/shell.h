@@ -61,7 +61,14 @@ void CardKey(int16_t keyCode, int16_t shift);
 // reason when the file cannot be written; nothing is wrapped then.
 bool StartRecording(const std::string& path, const std::string& version, GameHandlers* handlers,
                     std::string* error);
-// A line of the recording's own, such as the language it was played in.
-void RecordLine(const std::string& line);
-// Closes the file and gives the game back its own clock and seeds.
+// The language the game is played in, named at the head of every
+// recording made after this.
+void RecordLanguage(const std::string& code);
+// Every game kept: each game's own recording, from its title screen to its
+// end, among the kept recordings, and its result among the bests at the
+// goal. Does nothing when saving is off.
+void KeepGames(const std::string& version, GameHandlers* handlers);
+// --seed: every maze of the run is made from this seed.
+void ChooseSeed(uint32_t seed);
+// Closes the files and gives the game back its own clock and seeds.
 void StopRecording();

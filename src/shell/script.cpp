@@ -1,6 +1,6 @@
 // The scenario runner. Every command goes through the same procedures the
 // window calls; only the clock and the random seed are under its control.
-#include "script.h"
+#include "shell/script.h"
 
 #include <charconv>
 #include <cmath>
@@ -218,7 +218,8 @@ const std::map<std::string_view, NumberField>& NumberFields() {
       {"ElapsedSeconds", {&mdlTazu.ElapsedSeconds, 0, 32767}},
       {"TrapHoleLevel", {&mdlTazu.TrapHoleLevel, 0, 1}},
       {"TrapReturnFloor", {&mdlTazu.TrapReturnFloor, 0, 2}},
-      {"Difficulty", {&mdlTazu.Difficulty, 0, 2}}};
+      {"Difficulty", {&mdlTazu.Difficulty, 0, 2}},
+      {"LastSecond", {&LastSecond, 0, 59}}};
   return fields;
 }
 
@@ -344,49 +345,66 @@ bool Skipped(std::string_view line) {
   return first == std::string_view::npos || line[first] == '#';
 }
 
-// Leaves the process as it found it, so runs in one process repeat.
-struct ClockGuard {
-  ClockGuard() {
-    ticksRun = 0;
-    fixedSecond = -1;
-    windowKeys = WindowKeys{};
-    SetFixedSeed(false, 0);
-    SetClockSource(ScriptClock);
-  }
-  ~ClockGuard() {
-    ShowCard(false);
-    SetClockSource(nullptr);
-    SetFixedSeed(false, 0);
-  }
-};
+std::ostream* scriptOut = nullptr;
+int boxesAtStart = 0;
 
 }  // namespace
 
-int RunScript(std::istream& in, std::ostream& out, std::ostream& err) {
-  ClockGuard guard;
+bool BeginScript(std::ostream& out, std::ostream& err) {
+  ticksRun = 0;
+  fixedSecond = -1;
+  windowKeys = WindowKeys{};
+  SetFixedSeed(false, 0);
+  SetClockSource(ScriptClock);
   std::string error;
   if (!OpenGame(&error)) {
     err << "tazu-script: " << error << "\n";
+    EndScript();
+    return false;
+  }
+  scriptOut = &out;
+  boxesAtStart = MessageBoxCount();
+  return true;
+}
+
+int RunScriptLine(std::string line, int number, std::ostream& err, bool* ticked) {
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (Skipped(line)) return 0;
+  Runner run{*scriptOut, boxesAtStart};
+  const int64_t before = ticksRun;
+  try {
+    Run(run, Split(line));
+  } catch (const BadLine& bad) {
+    scriptOut->flush();
+    err << "tazu-script: line " << number << ": " << bad.why << ": " << line << "\n";
+    return 2;
+  } catch (const Failure& failure) {
+    scriptOut->flush();
+    err << "tazu-script: line " << number << ": " << failure.why << ": " << line << "\n";
     return 1;
+  } catch (const Quit&) {
+    return kScriptQuit;
   }
-  Runner run{out, MessageBoxCount()};
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (Skipped(line)) continue;
-    try {
-      Run(run, Split(line));
-    } catch (const BadLine& bad) {
-      out.flush();
-      err << "tazu-script: line " << number << ": " << bad.why << ": " << line << "\n";
-      return 2;
-    } catch (const Quit&) {
-      return 0;
-    } catch (const Failure& failure) {
-      out.flush();
-      err << "tazu-script: line " << number << ": " << failure.why << ": " << line << "\n";
-      return 1;
-    }
-  }
+  if (ticked != nullptr) *ticked = ticksRun != before;
   return 0;
+}
+
+int64_t ScriptTicks() { return ticksRun; }
+
+// Leaves the process as it found it, so runs in one process repeat.
+void EndScript() {
+  ShowCard(false);
+  SetClockSource(nullptr);
+  SetFixedSeed(false, 0);
+  scriptOut = nullptr;
+}
+
+int RunScript(std::istream& in, std::ostream& out, std::ostream& err) {
+  if (!BeginScript(out, err)) return 1;
+  std::string line;
+  int status = 0;
+  for (int number = 1; status == 0 && std::getline(in, line); ++number)
+    status = RunScriptLine(line, number, err, nullptr);
+  EndScript();
+  return status == kScriptQuit ? 0 : status;
 }

@@ -1,0 +1,206 @@
+#include "shell/settings.h"
+
+#include <charconv>
+
+#include "shell/bindings.h"
+#include "shell/files.h"
+#include "state/language.h"
+
+namespace {
+
+constexpr size_t kLargestConf = 1 << 20;
+
+bool Whole(const std::string& s, int lo, int hi, int* v) {
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), *v);
+  return ec == std::errc{} && end == s.data() + s.size() && *v >= lo && *v <= hi;
+}
+
+// The bindings read these lines themselves.
+bool IsBinding(const std::string& name) {
+  for (const char* k : kBoundKeyNames)
+    if (name == k) return true;
+  return name == kPadConfirmName;
+}
+
+std::string KnownLanguages() {
+  std::string known;
+  for (const std::string& code : Languages()) known += (known.empty() ? "" : " or ") + code;
+  return known;
+}
+
+// Each line commented out.
+std::string Commented(const std::string& lines) {
+  std::string out;
+  size_t at = 0;
+  while (at < lines.size()) {
+    const size_t end = lines.find('\n', at);
+    out += "# " + lines.substr(at, end == std::string::npos ? end : end - at) + "\n";
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return out;
+}
+
+std::string WindowStatePath() {
+  const std::string dir = TazuDir(Place::State);
+  return dir.empty() ? std::string() : dir + "/window";
+}
+
+}  // namespace
+
+bool ParseScale(const std::string& value, int* scale) {
+  if (value == "auto") {
+    *scale = 0;
+    return true;
+  }
+  return Whole(value, 0, kLargestScale, scale);
+}
+
+bool ParseYesNo(const std::string& value, bool* on) {
+  if (value == "yes" || value == "true" || value == "on" || value == "1") *on = true;
+  else if (value == "no" || value == "false" || value == "off" || value == "0") *on = false;
+  else return false;
+  return true;
+}
+
+bool ParseLang(const std::string& value, std::string* lang) {
+  bool known = false;
+  for (const std::string& code : Languages()) known = known || code == value;
+  if (!known) return false;
+  *lang = value;
+  return true;
+}
+
+Settings SettingsFrom(const ConfFile& conf, std::vector<std::string>* messages) {
+  Settings s;
+  const auto bad = [&](const ConfLine& l, const std::string& why) {
+    messages->push_back(conf.path + ":" + std::to_string(l.line) + ": " + why);
+  };
+  for (const ConfLine& l : conf.unread) bad(l, "not a \"name = value\" line: " + l.value);
+  for (const ConfLine& l : conf.lines) {
+    if (IsBinding(l.name)) continue;
+    if (l.name == "scale") {
+      int scale = 0;
+      if (ParseScale(l.value, &scale)) {
+        s.scale = scale;
+        s.scaleGiven = true;
+      } else {
+        bad(l, "scale is auto or a whole number from 1 to " + std::to_string(kLargestScale) +
+                   ", not '" + l.value + "'");
+      }
+    } else if (l.name == "fullscreen") {
+      if (ParseYesNo(l.value, &s.fullscreen)) s.fullscreenGiven = true;
+      else bad(l, "fullscreen is yes or no, not '" + l.value + "'");
+    } else if (l.name == "lang") {
+      if (ParseLang(l.value, &s.lang)) s.langGiven = true;
+      else bad(l, "lang is " + KnownLanguages() + ", not '" + l.value + "'");
+    } else if (l.name == "save") {
+      if (!ParseYesNo(l.value, &s.save)) bad(l, "save is yes or no, not '" + l.value + "'");
+    } else {
+      bad(l, "no setting named '" + l.name + "'");
+    }
+  }
+  return s;
+}
+
+Settings WithOptions(Settings s, const SettingOptions& o) {
+  if (o.scale >= 0) {
+    s.scale = o.scale;
+    s.scaleGiven = true;
+  }
+  if (o.fullscreen >= 0) {
+    s.fullscreen = o.fullscreen != 0;
+    s.fullscreenGiven = true;
+  }
+  if (!o.lang.empty()) {
+    s.lang = o.lang;
+    s.langGiven = true;
+  }
+  if (o.noSave) s.save = false;
+  return s;
+}
+
+std::string DefaultConfText() {
+  return "# tazu settings: one \"name = value\" a line; '#' starts a comment.\n"
+         "# Every setting is shown at its default, commented out: take away the\n"
+         "# '#' in front of one to change it. A command-line option wins over it.\n"
+         "\n"
+         "# scale = auto         # whole-number scale the window opens at; auto fits the screen\n"
+         "# fullscreen = no\n"
+         "# lang = ja            # ja or en\n"
+         "# save = yes           # no: keep no bests or recordings\n"
+         "\n"
+         "# The game's keys: the game's key = the keys and pad buttons that press it\n"
+         "# (keys as SDL names them, pad buttons as pad: and SDL's controller name;\n"
+         "# Mark is Shift+Space in one press, Start is Space on the title and after\n"
+         "# the goal). pad-confirm = east makes B confirm instead of A.\n" +
+         Commented(BindingLines(DefaultBindings(false))) + "# " + kPadConfirmName +
+         " = south\n";
+}
+
+Settings LoadSettings(bool mayWrite) {
+  const std::string path = ConfPath();
+  if (path.empty()) return {};
+  std::string text, error;
+  const ReadStatus read = ReadWhole(path, kLargestConf, &text, &error);
+  if (read == ReadStatus::Failed) {
+    // The player's own file: reported, never moved or written over.
+    Warn("cannot read " + path + " (" + error + "); using the default settings");
+    return {};
+  }
+  if (read == ReadStatus::Read && text.find('\0') != std::string::npos) {
+    Warn(path + " is not a text file; using the default settings");
+    return {};
+  }
+  ConfFile conf = ParseConf(text);
+  conf.path = path;
+  std::vector<std::string> messages;
+  Settings s = SettingsFrom(conf, &messages);
+  for (const std::string& m : messages) Warn(m);
+  if (read == ReadStatus::Missing && mayWrite && Saving()) {
+    const std::string dir = TazuDir(Place::Config);
+    if (!MakeFolder(dir, &error) || !WriteSafely(path, DefaultConfText(), &error))
+      SaveFailed("cannot write the settings: " + error);
+  }
+  return s;
+}
+
+WindowState LoadWindowState(bool mayMove) {
+  WindowState w;
+  const std::string path = WindowStatePath();
+  if (path.empty()) return w;
+  std::string text, error;
+  const ReadStatus read = ReadWhole(path, 4096, &text, &error);
+  if (read == ReadStatus::Missing) return w;
+  bool good = read == ReadStatus::Read;
+  if (good) {
+    ConfFile conf = ParseConf(text);
+    good = !conf.lines.empty() && conf.lines[0].name == "version" &&
+           conf.lines[0].value == "1" && conf.unread.empty() && text.back() == '\n';
+    for (size_t i = 1; good && i < conf.lines.size(); ++i) {
+      const ConfLine& l = conf.lines[i];
+      if (l.name == "width") good = Whole(l.value, 1, 100000, &w.width);
+      else if (l.name == "height") good = Whole(l.value, 1, 100000, &w.height);
+      else if (l.name == "fullscreen") good = ParseYesNo(l.value, &w.fullscreen);
+      else good = false;
+    }
+    if (!good) error = "damaged";
+  }
+  if (good) return w;
+  const std::string aside = mayMove ? MoveAside(path, read == ReadStatus::Read ? "damaged" : "unreadable") : "";
+  Warn("cannot use " + path + " (" + error + ")" +
+       (aside.empty() ? std::string() : "; moved it to " + aside) + "; the window opens as new");
+  return {};
+}
+
+void SaveWindowState(const WindowState& state) {
+  if (!Saving()) return;
+  const std::string dir = TazuDir(Place::State);
+  const std::string text = "# the window as tazu last left it\nversion = 1\nwidth = " +
+                           std::to_string(state.width) + "\nheight = " +
+                           std::to_string(state.height) +
+                           "\nfullscreen = " + (state.fullscreen ? "yes" : "no") + "\n";
+  std::string error;
+  if (!MakeFolder(dir, &error) || !WriteSafely(dir + "/window", text, &error))
+    SaveFailed("cannot save the window's size: " + error);
+}

@@ -1,0 +1,58 @@
+// The player's settings: tazu.conf, the command line over it, and the
+// window's size and fullscreen remembered between runs.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "shell/conf.h"
+
+struct Settings {
+  int scale = 0;  // whole-number window scale; 0 fits the screen
+  bool fullscreen = false;
+  std::string lang = "ja";  // ja or en
+  bool save = true;         // false: no bests, recordings or files at all
+  // Given by the file or the command line, rather than left at the default.
+  bool scaleGiven = false, fullscreenGiven = false, langGiven = false;
+};
+
+constexpr int kLargestScale = kMaxScale;
+
+// The settings of the file. Each line it cannot use gives one message,
+// "FILE:LINE: ...", and that setting keeps its default. The key binding
+// lines (Up, Down, Left, Right, Shift, Space, Escape) are left to the
+// bindings, which read them themselves.
+Settings SettingsFrom(const ConfFile& conf, std::vector<std::string>* messages);
+
+// What the command line says: -1 or empty where it says nothing. It wins
+// over the file for the run.
+struct SettingOptions {
+  int scale = -1;       // --scale N
+  int fullscreen = -1;  // 0 or 1
+  std::string lang;     // --lang ja|en
+  bool noSave = false;  // --no-save
+};
+Settings WithOptions(Settings fromFile, const SettingOptions& options);
+
+// Parses one value; false when it is not one the setting takes.
+bool ParseScale(const std::string& value, int* scale);
+bool ParseYesNo(const std::string& value, bool* on);
+bool ParseLang(const std::string& value, std::string* lang);
+
+// The file written when there is none: every setting commented out at its
+// default.
+std::string DefaultConfText();
+
+// Reads the settings file (one line on stderr for each problem), and
+// writes the default one when there is none and writing is allowed.
+Settings LoadSettings(bool mayWrite);
+
+// The window as it was left: size in pixels (0: none remembered) and
+// fullscreen, in $XDG_STATE_HOME/tazu/window.
+struct WindowState {
+  int width = 0, height = 0;
+  bool fullscreen = false;
+};
+WindowState LoadWindowState(bool mayMove);
+void SaveWindowState(const WindowState& state);

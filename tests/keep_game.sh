@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# What a player keeps, through the real window: a game on --seed 1 is won
+# with xdotool (each move chosen from the state its own kept recording
+# replays to), and then `tazu --scores` lists it with its score and time,
+# --json too; the settings file was written with its defaults; the game's
+# kept recording replays through tazu-script to the goal's state and
+# picture, pixel for pixel; and neither that replay nor `tazu --replay`
+# adds a score. HOME and the XDG folders are temporary.
+# Usage: keep_game.sh BUILD_DIR SOURCE_DIR   (exit 77: no X server to be had)
+set -uo pipefail
+build=$1
+src=$2
+game="$build/tazu"
+script="$build/tazu-script"
+source "$src/scripts/xsession.sh"
+
+fail() { x_fail keep_game "$@"; }
+ok() { x_ok "$@"; }
+
+[[ -x "$game" && -x "$script" ]] || fail "build/tazu and build/tazu-script are needed"
+x_have_tools || { echo "SKIP: test tools missing (run scripts/deps.sh check)"; exit 77; }
+x_start || { echo "SKIP: no X server could be started"; exit 77; }
+x_start_wm || fail "the window manager did not start"
+export HOME="$X_TMP/player"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" \
+  XDG_STATE_HOME="$HOME/.local/state"
+mkdir -p "$HOME"
+recs="$XDG_STATE_HOME/tazu/recordings"
+
+"$game" --seed 1 >"$X_TMP/game.log" 2>&1 &
+gpid=$!
+X_PIDS+=("$gpid")
+wid=$(x_wait_window "$gpid") || fail "no window from the game (pid $gpid) within 20 s"
+x_wait_caption "$wid" '^タズウ$' 10 || fail "title is not タズウ"
+[[ -f "$XDG_CONFIG_HOME/tazu/tazu.conf" ]] || fail "no settings file was written"
+grep -qx '# lang = ja            # ja or en' "$XDG_CONFIG_HOME/tazu/tazu.conf" ||
+  fail "the settings file does not hold the commented defaults"
+ok "the settings file was written, every setting commented out"
+sleep 0.3
+xdotool key space
+x_wait_caption "$wid" '^タズウ-Easy\(10×10\)$' 10 || fail "Space did not start an Easy game"
+
+# The state now: the kept recording so far, replayed, and a `state` line.
+current() { ls "$recs"/*.tazu 2>/dev/null | tail -n1; }
+state() {
+  local rec
+  rec=$(current)
+  [[ -n "$rec" ]] || return 1
+  { cat "$rec"; echo; echo state; } | "$script" 2>/dev/null >"$X_TMP/state.txt" || return 1
+}
+field() { sed -n "s/^$1=//p" "$X_TMP/state.txt"; }
+press() {  # press [shift] KEY: held over a tick or two, not over a whole action
+  if [[ $1 == shift ]]; then
+    xdotool keydown shift keydown "$2"; sleep 0.08; xdotool keyup "$2" keyup shift
+  else
+    xdotool keydown "$1"; sleep 0.08; xdotool keyup "$1"
+  fi
+}
+
+moves=0
+for ((i = 0; i < 400; i++)); do
+  sleep 0.3
+  state || continue
+  [[ "$(field GoalShown)" == -1 ]] && break
+  [[ "$(field ActionFrames)" == 0 ]] || continue
+  route=$(field SolutionPath)
+  heading=$(field Heading)
+  floor=$(field PlayerCell | cut -d, -f1)
+  if [[ $floor == 3 ]]; then  # a trap room: back out the way it came
+    [[ "$(field TrapHoleLevel)" == 0 ]] && press shift Up || press shift Down
+    continue
+  fi
+  d=${route:0:1}
+  case $d in
+    0) press shift Up ;;
+    1) press shift Down ;;
+    *)
+      case $d in 5) want=0 ;; 3) want=90 ;; 4) want=180 ;; 2) want=270 ;; *) fail "no route left ($route)" ;; esac
+      turn=$(( (want - ${heading%%.*} + 360) % 360 ))
+      case $turn in 0) press Up ;; 270) press Left ;; *) press Right ;; esac
+      ;;
+  esac
+  moves=$((moves + 1))
+done
+[[ "$(field GoalShown)" == -1 ]] || fail "the goal was not reached in $moves moves"
+score=$(field Score)
+seconds=$(field ElapsedSeconds)
+ok "the goal reached through the window in $moves key presses: score $score in $seconds s"
+sleep 0.3
+x_shot "$wid" "$X_TMP/goal.png" || fail "screenshot failed"
+xdotool key space
+x_wait_caption "$wid" '^タズウ$' 10 || fail "Space after the goal did not bring back the title"
+sleep 0.3
+x_close "$wid" || fail "wmctrl could not ask the window manager to close the window"
+x_expect_exit_zero "$gpid" "the window manager"
+[[ ! -s "$X_TMP/game.log" ]] || fail "the game said: $(cat "$X_TMP/game.log")"
+
+# The scores: the game with its score, time and (chosen) seed.
+"$game" --scores >"$X_TMP/scores.txt" 2>&1 || fail "tazu --scores failed: $(cat "$X_TMP/scores.txt")"
+cat "$X_TMP/scores.txt" | sed 's/^/  | /'
+grep -Eq "^  [0-9-]+ [0-9:]+  Easy +$score +$seconds s  1 \(chosen\)$" "$X_TMP/scores.txt" ||
+  fail "tazu --scores does not list the game ($score points, $seconds s, seed 1)"
+grep -q "^Last game's recording: $recs/" "$X_TMP/scores.txt" || fail "tazu --scores names no recording"
+"$game" --scores --json >"$X_TMP/scores.json" 2>&1 || fail "tazu --scores --json failed"
+grep -q "\"score\": $score, \"seconds\": $seconds, \"seed\": 1, \"chosen_seed\": true" "$X_TMP/scores.json" ||
+  fail "tazu --scores --json does not hold the game: $(cat "$X_TMP/scores.json")"
+ok "tazu --scores and --scores --json list the game"
+
+# Its recording, named in the bests, replays to the goal's state and picture.
+name=$(awk '/^game / {print $10}' "$XDG_DATA_HOME/tazu/bests")
+rec="$recs/$name"
+[[ -f "$rec" ]] || fail "the game's recording $rec is not kept"
+[[ $(ls "$recs" | wc -l) -eq 1 ]] || fail "the recordings folder holds $(ls "$recs" | wc -l) files, not the one game"
+cp "$rec" "$X_TMP/kept.tazu"
+# The first Space after the goal ends it; stop just before.
+goal_at=$(grep -n '^down 32 0$' "$rec" | tail -n1 | cut -d: -f1)
+{ head -n $((goal_at - 1)) "$rec"; echo "shot $X_TMP/replay-goal.png"; echo state; } |
+  "$script" >"$X_TMP/replay.txt" 2>&1 || fail "the kept recording does not replay: $(tail -n3 "$X_TMP/replay.txt")"
+grep -qx "Score=$score" "$X_TMP/replay.txt" && grep -qx "ElapsedSeconds=$seconds" "$X_TMP/replay.txt" &&
+  grep -qx "GoalShown=-1" "$X_TMP/replay.txt" || fail "the replay ends in another state"
+n=$(x_diff "$X_TMP/goal.png" "$X_TMP/replay-goal.png" 0 0 320 400)
+[[ "$n" == 0 ]] || fail "$n of the goal picture's pixels differ in the replay (replay-goal.png)"
+ok "the kept recording replays to the goal's state and picture, pixel for pixel"
+
+# Replays add no score.
+before=$(cat "$XDG_DATA_HOME/tazu/bests")
+"$script" "$rec" >/dev/null 2>&1 || fail "tazu-script cannot replay $rec"
+"$game" --replay "$rec" >"$X_TMP/replay-window.log" 2>&1 &
+rpid=$!
+X_PIDS+=("$rpid")
+rwid=$(x_wait_window "$rpid") || fail "no window from tazu --replay"
+for ((i = 0; i < 100; i++)); do grep -q '^replay: ended' "$X_TMP/replay-window.log" && break; xdotool key --window "$rwid" plus 2>/dev/null; sleep 0.2; done
+grep -q '^replay: ended' "$X_TMP/replay-window.log" || fail "tazu --replay did not reach the end"
+xdotool key Escape
+x_wait_exit "$rpid" 10
+[[ "$X_STATUS" == 0 ]] || fail "tazu --replay ended with status $X_STATUS"
+[[ "$(cat "$XDG_DATA_HOME/tazu/bests")" == "$before" ]] || fail "a replay changed the bests"
+[[ $(ls "$recs" | wc -l) -eq 1 ]] || fail "a replay kept a recording"
+ok "tazu-script and tazu --replay add no score and keep no recording"
+echo "keep_game test passed"

@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# tazu --replay in the real window: a recording plays with the game's own
+# picture, the same as the scenario runner's at the same tick, pixel for
+# pixel: paused (Space), stepped one tick at a time (Right), and at its
+# end. + and - double and halve the speed between 1/4x and 16x; Escape
+# stops with status 0. A file that is not a recording, or that fails on a
+# line, gives one line naming the line and opens no window.
+# Usage: replay_window.sh BUILD_DIR SOURCE_DIR   (exit 77: no X server to be had)
+set -uo pipefail
+build=$1
+src=$2
+game="$build/tazu"
+script="$build/tazu-script"
+source "$src/scripts/xsession.sh"
+
+fail() { x_fail replay_window "$@"; }
+ok() { x_ok "$@"; }
+
+[[ -x "$game" && -x "$script" ]] || fail "build/tazu and build/tazu-script are needed"
+x_have_tools || { echo "SKIP: test tools missing (run scripts/deps.sh check)"; exit 77; }
+x_start || { echo "SKIP: no X server could be started"; exit 77; }
+x_start_wm || fail "the window manager did not start"
+export HOME="$X_TMP/player"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" \
+  XDG_STATE_HOME="$HOME/.local/state"
+mkdir -p "$HOME"
+
+# A recording as the game writes one: a Normal game, walks and turns.
+rec="$X_TMP/walk.tazu"
+{
+  echo "# tazu 1.0.0 recording: every maze seed, clock second, key and tick"
+  echo "# replay: tazu-script FILE; a last line \`shot OUT.png\` or \`state\` shows the end"
+  echo "seed 3"
+  echo "second 5"
+  t=0
+  ticks() { local i; for ((i = 0; i < $1; i++)); do echo tick; t=$((t + 1)); [[ $((t % 25)) == 0 ]] && echo "second $(((5 + t / 25) % 60))"; done; }
+  ticks 3
+  echo "down 39 0"; echo "up 39 0"; echo "down 32 0"; echo "up 32 0"
+  for k in 38 39 38 37 38 40 39 38 38; do
+    ticks 2; echo "down $k 0"; ticks 9; echo "up $k 0"
+  done
+  ticks 60
+} >"$rec"
+total=$(grep -c '^tick$' "$rec")
+
+# The runner's picture after the first N ticks of the recording.
+runner_shot() {  # runner_shot N FILE
+  awk -v n="$1" '{print} /^tick$/ && ++t == n {exit}' "$rec" >"$X_TMP/upto.tazu"
+  echo "shot $2" >>"$X_TMP/upto.tazu"
+  "$script" "$X_TMP/upto.tazu" >/dev/null 2>"$X_TMP/runner.log" || fail "tazu-script: $(cat "$X_TMP/runner.log")"
+}
+log="$X_TMP/game.log"
+said() { grep "^replay: $1 at tick " "$log" | tail -n1 | sed 's/.* at tick //'; }
+wait_said() {  # wait_said WHAT COUNT: until the log holds COUNT such lines
+  local i
+  for ((i = 0; i < 100; i++)); do
+    [[ $(grep -c "^replay: $1 at tick " "$log") -ge $2 ]] && return 0
+    sleep 0.1
+  done
+  fail "tazu --replay never said \"$1\" ($2 times); it said: $(cat "$log")"
+}
+same_as_runner() {  # same_as_runner NAME N
+  sleep 0.3
+  x_shot "$wid" "$X_TMP/$1.png" || fail "screenshot failed"
+  runner_shot "$2" "$X_TMP/$1-runner.png"
+  local n
+  n=$(x_diff "$X_TMP/$1.png" "$X_TMP/$1-runner.png" 0 0 320 400)
+  [[ "$n" == 0 ]] || fail "$1: $n pixels differ from the runner's at tick $2 ($1.png)"
+}
+
+"$game" --replay "$rec" >"$log" 2>&1 &
+gpid=$!
+X_PIDS+=("$gpid")
+wid=$(x_wait_window "$gpid") || fail "no window from tazu --replay (pid $gpid) within 20 s"
+x_wait_caption "$wid" '^タズウ-Normal\(12×12\)$' 10 || fail "the replay did not start the recorded Normal game"
+sleep 1
+xdotool key space
+wait_said paused 1
+n=$(said paused)
+same_as_runner paused "$n"
+ok "paused at tick $n: the runner's picture"
+xdotool key Right
+wait_said stepped 1
+[[ $(said stepped) == $((n + 1)) ]] || fail "Right stepped to tick $(said stepped), not $((n + 1))"
+xdotool key Right Right
+wait_said stepped 3
+[[ $(said stepped) == $((n + 3)) ]] || fail "three Rights stepped to tick $(said stepped), not $((n + 3))"
+same_as_runner stepped $((n + 3))
+ok "Right steps one tick at a time while paused: tick $((n + 3)), the runner's picture"
+sleep 0.5
+[[ $(said stepped) == $((n + 3)) && $(grep -c '^replay: playing' "$log") == 0 ]] ||
+  fail "the replay moved on while paused"
+
+# Speeds: doubled up to 16x and no further, halved down to 1/4x.
+for k in 1 2 3 4 5; do xdotool key plus; done
+wait_said "speed [0-9/]*x" 5
+speeds=$(sed -n 's/^replay: speed \([^ ]*\) at.*/\1/p' "$log" | tr '\n' ' ')
+[[ "$speeds" == "2x 4x 8x 16x 16x " ]] || fail "+ gave the speeds $speeds"
+for k in 1 2 3 4 5 6 7; do xdotool key minus; done
+wait_said "speed [0-9/]*x" 12
+speeds=$(sed -n 's/^replay: speed \([^ ]*\) at.*/\1/p' "$log" | tail -n7 | tr '\n' ' ')
+[[ "$speeds" == "8x 4x 2x 1x 1/2x 1/4x 1/4x " ]] || fail "- gave the speeds $speeds"
+ok "+ and - change the speed from 1/4x to 16x"
+# A second at 1/4x plays about 6 ticks; one at 16x, hundreds (up to the end).
+xdotool key space; sleep 1; xdotool key space
+wait_said paused 2
+slow=$(( $(said paused) - n - 3 ))
+for k in 1 2 3 4 5 6; do xdotool key plus; done
+xdotool key space
+wait_said ended 1
+[[ $slow -ge 1 && $slow -le 15 ]] || fail "a second at 1/4x played $slow ticks"
+[[ $(said ended) == "$total" ]] || fail "the replay ended at tick $(said ended), not $total"
+same_as_runner ended "$total"
+ok "1/4x played $slow ticks in a second; 16x ran to the end, tick $total: the runner's picture"
+xdotool key Escape
+x_wait_exit "$gpid" 10
+[[ "$X_STATUS" == 0 ]] || fail "Escape ended the replay with status $X_STATUS"
+ok "Escape stops the replay, status 0"
+
+# Files that are not recordings, or fail on a line: one line, no window.
+printf 'seed 1\ntick\n' >"$X_TMP/plain.tazu"
+{ head -n 20 "$rec"; echo "tick 0x"; tail -n 5 "$rec"; } >"$X_TMP/broken.tazu"
+for row in "plain:line 1: not a tazu recording" "broken:line 21: not a whole number: 0x: tick 0x"; do
+  name=${row%%:*}
+  want="tazu: $X_TMP/$name.tazu: ${row#*:}"
+  timeout 20 "$game" --replay "$X_TMP/$name.tazu" >"$X_TMP/$name.out" 2>&1
+  rc=$?
+  [[ $rc == 2 ]] || fail "$name: exit status $rc, expected 2"
+  [[ "$(cat "$X_TMP/$name.out")" == "$want" ]] || fail "$name: said \"$(cat "$X_TMP/$name.out")\", expected \"$want\""
+  ok "$name: \"$want\", status 2"
+done
+xdotool search --name '^タズウ' >/dev/null 2>&1 && fail "a window was left open"
+[[ ! -e "$XDG_STATE_HOME/tazu" && ! -e "$XDG_DATA_HOME/tazu" && ! -e "$XDG_CONFIG_HOME/tazu" ]] ||
+  fail "a replay wrote files: $(find "$HOME" -type f)"
+ok "replays wrote no files"
+echo "replay_window test passed"

@@ -1,0 +1,339 @@
+// What the game keeps, in process, in a temporary HOME: every game's own
+// recording replays to the picture and state at its goal, the bests hold
+// every goal with the right best marks, the recordings folder keeps the
+// last 20 and the best ones; settings lines and the --scores table.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "harness.h"
+#include "platform/platform.h"
+#include "shell/bests.h"
+#include "shell/files.h"
+#include "shell/recordings.h"
+#include "shell/script.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "state/state.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A temporary home with the XDG folders in it, for one test.
+class TempHome : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tazu-keep.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    home = pattern;
+    for (const char* v : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"}) {
+      const char* old = std::getenv(v);
+      saved[v] = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
+    }
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", "", 1);  // empty: the default under HOME
+    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+    setenv("XDG_STATE_HOME", "relative/state", 1);  // relative: the default too
+    SetSaving(true);
+  }
+  void TearDown() override {
+    StopRecording();
+    SetSaving(true);
+    for (const auto& [name, value] : saved) {
+      if (value) setenv(name.c_str(), value->c_str(), 1);
+      else unsetenv(name.c_str());
+    }
+    fs::remove_all(home);
+  }
+  std::string home;
+  std::map<std::string, std::optional<std::string>> saved;
+};
+
+struct Seen {
+  std::vector<Color> image;
+  int16_t score = 0, seconds = 0, difficulty = 0;
+  std::string caption;
+};
+
+Seen Now() { return {WindowImage(), mdlTazu.Score, mdlTazu.ElapsedSeconds, mdlTazu.Difficulty, Caption()}; }
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+GameHandlers handlers;
+
+void Press(int16_t key, int16_t shift, int ticks) {
+  handlers.KeyDown(key, shift);
+  handlers.Tick();
+  handlers.KeyUp(key, shift);
+  for (int i = 1; i < ticks; ++i) handlers.Tick();
+}
+
+// Walks the route to the goal through the recorded handlers.
+void PlayToGoal() {
+  for (int moves = 0; moves < 2000 && mdlTazu.GoalShown == kFalse; ++moves) {
+    const std::string& route = mdlMake.SolutionPath;
+    int16_t key = 0, shift = 0;
+    if (mdlTazu.PlayerCell.floor == 3) {
+      key = mdlTazu.TrapHoleLevel == 0 ? vbKeyUp : vbKeyDown;
+      shift = 1;
+    } else {
+      ASSERT_FALSE(route.empty());
+      harness::KeyForDigit(route[0], &key, &shift);
+    }
+    Press(key, shift, 9);
+  }
+  ASSERT_NE(mdlTazu.GoalShown, kFalse);
+}
+
+TEST_F(TempHome, EveryGameKeptReplaysToItsGoalAndTheFolderStaysSmall) {
+  handlers = GameHandlers{KeyDown, KeyUp, Timer};
+  std::string error;
+  ASSERT_TRUE(OpenGame(&error)) << error;
+  KeepGames("test", &handlers);
+  EXPECT_EQ(RecordingsFolder(), home + "/.local/state/tazu/recordings");
+
+  // 26 games: every third given up on, the rest won, over all three
+  // difficulties; the clock moves between them.
+  std::map<std::string, Seen> atGoal;  // by recording
+  const int kGames = 26;
+  for (int g = 0; g < kGames; ++g) {
+    handlers.Tick();  // the title
+    if (g % 4 == 1) Press(vbKeyRight, 0, 1);
+    if (g % 4 == 3) Press(vbKeyLeft, 0, 1);
+    Press(vbKeySpace, 0, 2);
+    if (g % 3 == 2) {
+      Press(vbKeyUp, 0, 9);
+      Press(vbKeyEscape, 0, 1);
+      continue;
+    }
+    PlayToGoal();
+    if (HasFatalFailure()) return;
+    handlers.Tick();
+    const std::vector<std::string> names = KeptRecordings();
+    ASSERT_FALSE(names.empty());
+    atGoal[names.back()] = Now();
+    Press(vbKeySpace, 0, 1);
+  }
+  StopRecording();
+
+  // The bests: every goal, in order, each naming its own recording.
+  const std::vector<GameResult> games = ReadBests();
+  ASSERT_EQ(games.size(), atGoal.size());
+  std::vector<GameResult> before;
+  for (const GameResult& r : games) {
+    ASSERT_EQ(atGoal.count(r.recording), 1u) << r.recording;
+    const Seen& s = atGoal[r.recording];
+    EXPECT_EQ(r.score, s.score);
+    EXPECT_EQ(r.seconds, s.seconds);
+    EXPECT_EQ(r.difficulty, s.difficulty);
+    EXPECT_FALSE(r.chosenSeed);
+    EXPECT_EQ(r.setBest, BeatsBests(before, r)) << r.recording;
+    before.push_back(r);
+  }
+
+  // The folder: the last 20 games and every one that set a best.
+  const std::vector<std::string> kept = KeptRecordings();
+  size_t bestsOutside = 0;
+  for (const GameResult& r : games) {
+    const bool there = std::find(kept.begin(), kept.end(), r.recording) != kept.end();
+    if (r.setBest) {
+      EXPECT_TRUE(there) << r.recording << " set a best";
+    }
+    if (r.setBest && there && kept.end() - std::find(kept.begin(), kept.end(), r.recording) > 20)
+      ++bestsOutside;
+  }
+  EXPECT_EQ(kept.size(), 20 + bestsOutside);
+
+  // Each kept recording of a won game replays to its goal: the file up to
+  // the Space that left the goal.
+  int replayed = 0;
+  for (const std::string& name : kept) {
+    if (atGoal.count(name) == 0) continue;
+    std::string text = Slurp(RecordingsFolder() + "/" + name);
+    text = text.substr(0, text.rfind("down 32 0"));
+    std::istringstream in(text);
+    std::ostringstream out, err;
+    ASSERT_EQ(RunScript(in, out, err), 0) << name << ": " << err.str();
+    const Seen now = Now(), & want = atGoal[name];
+    EXPECT_EQ(now.score, want.score) << name;
+    EXPECT_EQ(now.seconds, want.seconds) << name;
+    EXPECT_EQ(now.caption, want.caption) << name;
+    EXPECT_TRUE(now.image == want.image) << name << ": the pictures differ";
+    ++replayed;
+  }
+  EXPECT_GE(replayed, 10);
+}
+
+// Pruning leaves the file another running copy is still writing.
+TEST_F(TempHome, PruningLeavesAnotherCopysGameInPlay) {
+  const std::string dir = RecordingsFolder();
+  fs::create_directories(dir);
+  const auto make = [&dir](int n, long pid) {
+    char name[64];
+    std::snprintf(name, sizeof name, "20260101-1000%02d-%ld-000001.tazu", n, pid);
+    std::ofstream(dir + "/" + name) << "# tazu test recording\n";
+    return std::string(name);
+  };
+  const std::string running = make(0, static_cast<long>(getppid()));  // alive, just written
+  const std::string gone = make(1, 999999999L);                       // no such process
+  for (int n = 2; n < 24; ++n) make(n, 999999999L);
+  PruneRecordings();
+  std::vector<std::string> kept = KeptRecordings();
+  EXPECT_EQ(kept.size(), 21u);
+  EXPECT_EQ(kept.front(), running);
+  // Once it has not been written for a while, it is an old game like any other.
+  fs::last_write_time(dir + "/" + running, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  PruneRecordings();
+  kept = KeptRecordings();
+  EXPECT_EQ(kept.size(), 20u);
+  EXPECT_NE(kept.front(), running);
+}
+
+TEST_F(TempHome, NoSaveWritesNothing) {
+  SetSaving(false);
+  handlers = GameHandlers{KeyDown, KeyUp, Timer};
+  std::string error;
+  ASSERT_TRUE(OpenGame(&error)) << error;
+  KeepGames("test", &handlers);
+  LoadSettings(true);
+  handlers.Tick();
+  Press(vbKeySpace, 0, 2);
+  PlayToGoal();
+  Press(vbKeySpace, 0, 1);
+  StopRecording();
+  SaveWindowState({640, 800, false});
+  EXPECT_TRUE(fs::is_empty(home));
+}
+
+TEST(Settings, FileLinesAndTheCommandLine) {
+  const ConfFile conf = ParseConf(
+      "scale = 3\nfullscreen = yes   # comment\nlang = fr\nsave = no\nUp = Up, W, pad:dpup\n"
+      "Escape = nonsense is the bindings' own business\ncolour = red\nscale\n");
+  ConfFile named = conf;
+  named.path = "/x/tazu.conf";
+  std::vector<std::string> messages;
+  const Settings s = SettingsFrom(named, &messages);
+  EXPECT_EQ(s.scale, 3);
+  EXPECT_TRUE(s.fullscreen);
+  EXPECT_EQ(s.lang, "ja");  // its bad line keeps the default
+  EXPECT_FALSE(s.langGiven);
+  EXPECT_FALSE(s.save);
+  const std::vector<std::string> want = {
+      "/x/tazu.conf:8: not a \"name = value\" line: scale",
+      "/x/tazu.conf:3: lang is ja or en, not 'fr'",
+      "/x/tazu.conf:7: no setting named 'colour'",
+  };
+  EXPECT_EQ(messages, want);
+
+  SettingOptions options;
+  options.scale = 0;
+  options.lang = "en";
+  const Settings o = WithOptions(s, options);
+  EXPECT_EQ(o.scale, 0);
+  EXPECT_TRUE(o.scaleGiven);
+  EXPECT_EQ(o.lang, "en");
+  EXPECT_TRUE(o.fullscreen);
+
+  // The default file reads back as the defaults, with nothing to report.
+  messages.clear();
+  const Settings d = SettingsFrom(ParseConf(DefaultConfText()), &messages);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(d.scale, 0);
+  EXPECT_FALSE(d.fullscreen);
+  EXPECT_TRUE(d.save);
+}
+
+TEST(Bests, TheScoresTable) {
+  std::vector<GameResult> games;
+  const auto add = [&games](const char* date, int16_t d, int16_t score, int16_t secs, uint32_t seed,
+                            bool chosen) {
+    GameResult r;
+    r.date = date;
+    r.difficulty = d;
+    r.score = score;
+    r.seconds = secs;
+    r.seed = seed;
+    r.chosenSeed = chosen;
+    r.setBest = BeatsBests(games, r);
+    games.push_back(r);
+  };
+  add("2026-01-01 10:00:00", 0, 400, 100, 11, false);
+  add("2026-01-02 10:00:00", 0, 380, 90, 12, false);
+  add("2026-01-03 10:00:00", 0, 900, 5, 1, true);  // a chosen seed: never a best
+  add("2026-01-04 10:00:00", 2, -50, 2000, 13, false);
+  EXPECT_TRUE(games[0].setBest);
+  EXPECT_TRUE(games[1].setBest);  // the best time
+  EXPECT_FALSE(games[2].setBest);
+  EXPECT_EQ(ScoresTable(games, "/r/last.tazu"),
+            "Personal bests (games on a chosen --seed do not count)\n"
+            "  Difficulty  Best score  Date                 Best time  Date\n"
+            "  Easy               400  2026-01-01 10:00:00       90 s  2026-01-02 10:00:00\n"
+            "  Normal               -  -                            -  -\n"
+            "  Hard               -50  2026-01-04 10:00:00     2000 s  2026-01-04 10:00:00\n"
+            "\n"
+            "Last games (newest first)\n"
+            "  Date                 Difficulty  Score    Time  Seed\n"
+            "  2026-01-04 10:00:00  Hard          -50  2000 s  13\n"
+            "  2026-01-03 10:00:00  Easy          900     5 s  1 (chosen)\n"
+            "  2026-01-02 10:00:00  Easy          380    90 s  12\n"
+            "  2026-01-01 10:00:00  Easy          400   100 s  11\n"
+            "\n"
+            "Last game's recording: /r/last.tazu\n");
+  // What is written reads back the same.
+  const ParsedBests back = ParseBests(FormatBests(games));
+  ASSERT_EQ(back.status, BestsStatus::Good);
+  ASSERT_EQ(back.games.size(), games.size());
+  EXPECT_EQ(FormatBests(back.games), FormatBests(games));
+  const std::string json = ScoresJson(games, "");
+  EXPECT_NE(json.find("{\"difficulty\": \"Easy\", \"score\": 400, \"score_date\": \"2026-01-01 10:00:00\", "
+                      "\"seconds\": 90, \"seconds_date\": \"2026-01-02 10:00:00\"}"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"last_recording\": null"), std::string::npos);
+}
+
+// Lines a bests file must not hold; each makes the file one to move aside.
+TEST(Bests, LinesThatAreNotGames) {
+  const std::string head = "tazu-bests 1\n";
+  const std::string good = "game 2026-01-01 10:00:00 0 400 100 11 0 1 a.tazu\n";
+  const struct {
+    std::string text;
+    BestsStatus status;
+    int line;
+  } cases[] = {
+      {head + good, BestsStatus::Good, 0},
+      {head + "game 2026-01-01 10:00:00 3 400 100 11 0 1 a.tazu\n", BestsStatus::Damaged, 2},
+      {head + "game 2026-01-01 10:00:00 0 40000 100 11 0 1 a.tazu\n", BestsStatus::Damaged, 2},
+      {head + "game 2026-01-01 10:00:00 0 400 -1 11 0 1 a.tazu\n", BestsStatus::Damaged, 2},
+      {head + "game 2026-01-01 10:00:00 0 400 100 11 0 1 ../../etc/passwd\n", BestsStatus::Damaged, 2},
+      {head + "game 2026-01-01 10:00:00 0 400 100 11 2 1 a.tazu\n", BestsStatus::Damaged, 2},
+      {head + "game 2026-1-01 10:00:00 0 400 100 11 0 1 a.tazu\n", BestsStatus::Damaged, 2},
+      {head + good + "game 2026-01-01 10:00:00 0 400 100 11 0 1 a.tazu extra\n", BestsStatus::Damaged, 3},
+      {head + good.substr(0, good.size() - 1), BestsStatus::Damaged, 2},
+      {"tazu-bests 0\n", BestsStatus::Damaged, 1},
+      {"tazu-bests 7\n" + good, BestsStatus::Future, 1},
+  };
+  for (const auto& c : cases) {
+    const ParsedBests p = ParseBests(c.text);
+    EXPECT_EQ(p.status, c.status) << c.text;
+    EXPECT_EQ(p.badLine, c.line) << c.text;
+  }
+}
+
+}  // namespace
