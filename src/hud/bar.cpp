@@ -84,7 +84,7 @@ void UpdateScoreLine() {
 void UpdatePositionLine() {
   const Cell& p = mdlTazu.PlayerCell;
   std::string line;
-  if (p.floor == 3) {
+  if (p.floor == kTrapRoomFloor) {
     line = "位置：トラップ, ";
   } else {
     line = "位置：地下" + std::to_string(p.floor + 1) + "階, (" + std::to_string(p.col) + ", " +

@@ -35,11 +35,12 @@ void DrawHoles(const ViewWindow& w) {
   for (int32_t j = 0; j < w.n - 1; ++j) {
     for (int32_t i = 0; i < w.n - 1; ++i) {
       const int32_t c = w.col0 + i, r = w.row0 + j;
-      if (InMazeAt(f, c, r) && ((MazeAt(f, c, r) & 1) != 0 || ContentAt(f, c, r) / 5 == 1))
+      if (InMazeAt(f, c, r) &&
+          ((MazeAt(f, c, r) & kOpenUp) != 0 || TrapOf(ContentAt(f, c, r)) == kTrapCeiling))
         HoleQuad(0, i, j);
       // The passage bit of the cell below, but the trap kind of this floor.
       if (InMazeAt(f + 1, c, r) &&
-          ((MazeAt(f + 1, c, r) & 1) != 0 || ContentAt(f, c, r) / 5 == 2))
+          ((MazeAt(f + 1, c, r) & kOpenUp) != 0 || TrapOf(ContentAt(f, c, r)) == kTrapFloorHole))
         HoleQuad(1, i, j);
     }
   }
@@ -66,8 +67,8 @@ void DrawCell(const DrawOrderEntry& e, const ViewWindow& w, int16_t westSlot, in
     if (s == itemSlot) DrawItem(f, c, r, i, j);
     if (s == 2) break;
     if (s == westSlot) {
-      if ((bits & 2) == 0) WestWall(i, j);
-    } else if ((bits & 4) == 0) {
+      if ((bits & kOpenWest) == 0) WestWall(i, j);
+    } else if ((bits & kOpenSouth) == 0) {
       SouthWall(i, j);
     }
   }
@@ -118,7 +119,7 @@ uint8_t MazeAt(int32_t f, int32_t c, int32_t r) {
 
 ViewWindow CurrentWindow() {
   const Cell& p = mdlTazu.PlayerCell;
-  if (p.floor == 3) return ViewWindow{2, p.col, p.row};
+  if (p.floor == kTrapRoomFloor) return ViewWindow{2, p.col, p.row};
   return ViewWindow{14, Saturate16(p.col - 6), Saturate16(p.row - 6)};
 }
 
@@ -168,7 +169,7 @@ void RenderView() {
   StretchBlt(GetDC(picMain), 0, 0, 320, 320, GetDC(frmMain), 0, 0, 80, 80, SRCCOPY);
   const ViewWindow w = CurrentWindow();
   FillGridPoints(w);
-  if (mdlTazu.PlayerCell.floor == 3) {
+  if (mdlTazu.PlayerCell.floor == kTrapRoomFloor) {
     RenderTrapRoom();
     EndDeferredPaint(picMain);
     return;
