@@ -33,7 +33,6 @@ TEST(PlatformRandom, NeverReachesOneAndSeededRunsRepeat) {
   int same = 0;
   for (float expected : first) same += Rnd() == expected ? 1 : 0;
   EXPECT_LT(same, 5);
-  SetFixedSeed(false, 0);
 }
 
 // A recording names the next maze's seed while a game is under way: that
@@ -51,7 +50,6 @@ TEST(PlatformRandom, NamingTheNextSeedLeavesTheStreamAlone) {
   SetNextSeed(999);
   Randomize();
   EXPECT_EQ(Rnd(), fromNamedSeed);
-  SetFixedSeed(false, 0);
 }
 
 TEST(PlatformRandom, FractionsSpreadOverTheUnitInterval) {
@@ -62,7 +60,6 @@ TEST(PlatformRandom, FractionsSpreadOverTheUnitInterval) {
     EXPECT_GT(count, 9000);
     EXPECT_LT(count, 11000);
   }
-  SetFixedSeed(false, 0);
 }
 
 int16_t FakeSecond() { return 42; }
@@ -212,7 +209,6 @@ TEST_F(PlatformDrawing, QuadsSharingAnEdgeNeitherOverlapNorLeaveAGap) {
     quads.push_back({{{-5000, -37}, {-2000, -37}, {-3000, 211}, {-5000, 211}}});
     ExpectTiling(quads, 160, 120);
   }
-  SetFixedSeed(false, 0);
 }
 
 TEST_F(PlatformDrawing, HugeAndDegenerateQuadsClip) {

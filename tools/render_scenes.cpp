@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "assets/assets.h"
+#include "maze/maze.h"
 #include "platform/platform.h"
 #include "render/render.h"
 
@@ -28,17 +29,9 @@ void HandMaze(int16_t floors, int16_t width, int16_t depth) {
 }
 
 void OpenPassage(const Cell& cell, int16_t dir) {
-  Cell owner = cell;
-  uint8_t bit = 0;
-  switch (dir) {
-    case 0: bit = 1; break;
-    case 1: owner.floor = static_cast<int16_t>(owner.floor + 1); bit = 1; break;
-    case 2: bit = 2; break;
-    case 3: owner.col = static_cast<int16_t>(owner.col + 1); bit = 2; break;
-    case 4: bit = 4; break;
-    case 5: owner.row = static_cast<int16_t>(owner.row + 1); bit = 4; break;
-    default: return;
-  }
+  if (!IsDirection(dir)) return;
+  const Cell owner = PassageOwner(cell, dir);
+  const uint8_t bit = PassageBit(dir);
   auto& maze = mdlMake.Maze;
   if (maze.Contains(owner.floor, owner.col, owner.row))
     maze(owner.floor, owner.col, owner.row) = static_cast<uint8_t>(maze(owner.floor, owner.col, owner.row) | bit);
@@ -178,7 +171,7 @@ void Corridor(SceneFrame Frame) {
   OpenPassage(Cell{2, 1, 3}, 2);
   OpenPassage(Cell{2, 1, 5}, 3);
   OpenPassage(Cell{2, 1, 2}, 0);
-  mdlTazu.Contents(2, 1, 4) = 5 + 3;  // a false ceiling hole under a point tile
+  mdlTazu.Contents(2, 1, 4) = ContentCode(kTrapCeiling, kItemPoints);
   RestAt(Cell{2, 1, 0}, 0);
   Frame("corridor");
 }

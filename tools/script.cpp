@@ -126,7 +126,7 @@ void Seed(const Fields& f) {
 
 Cell GridCell(const Array3<uint8_t>& grid, const Fields& f, size_t at, bool trapRoom) {
   if (!grid.Allocated()) throw BadLine{"there is no maze yet"};
-  const int64_t floors = trapRoom ? 3 : grid.n0 - 1;
+  const int64_t floors = trapRoom ? kTrapRoomFloor : grid.n0 - 1;
   Cell c;
   c.floor = Int16(f[at], 0, floors);
   c.col = Int16(f[at + 1], 0, grid.n1 - 1);
@@ -137,9 +137,10 @@ Cell GridCell(const Array3<uint8_t>& grid, const Fields& f, size_t at, bool trap
 void SetMaze(const Fields& f) {
   Arity(f, 4, 4);
   const Cell c = GridCell(mdlMake.Maze, f, 1, false);
-  const auto bits = static_cast<uint8_t>(Integer(f[4], 0, 7));
+  const auto bits = static_cast<uint8_t>(Integer(f[4], 0, kAllOpen));
   // The grid never opens outwards; CanMove relies on it.
-  if (((bits & 1) && c.floor == 0) || ((bits & 2) && c.col == 0) || ((bits & 4) && c.row == 0))
+  if (((bits & kOpenUp) && c.floor == 0) || ((bits & kOpenWest) && c.col == 0) ||
+      ((bits & kOpenSouth) && c.row == 0))
     throw BadLine{"a passage out of the grid"};
   mdlMake.Maze(c.floor, c.col, c.row) = bits;
 }
@@ -174,7 +175,7 @@ void SetSolutionPath(const Fields& f) {
   Arity(f, 0, 1);
   const std::string path = f.size() > 1 ? std::string(f[1]) : std::string();
   for (char d : path)
-    if (d < '0' || d > '5') throw BadLine{"a route holds only the digits 0 to 5"};
+    if (!IsDirection(DigitDir(d))) throw BadLine{"a route holds only the digits 0 to 5"};
   mdlMake.SolutionPath = path;
 }
 
