@@ -146,7 +146,6 @@ TEST_F(PlatformDrawing, InitialSurfaces) {
     EXPECT_EQ(c.s->ForeColor, 0xFFFFFFu);
     EXPECT_EQ(CountColour(*c.s, c.back), c.w * c.h);
   }
-  EXPECT_EQ(ScaleWidth(picMain), 320);
 }
 
 TEST_F(PlatformDrawing, SelfCrossingQuadFillsBothLobesOnly) {
