@@ -5,13 +5,12 @@
 
 namespace {
 
-Array3<ProjectedPoint> itemPoints;  // (0, i, j); reused each frame, zeroed anew
-
 constexpr Color kShadowColor = 0xA0C0C0;
 
 }  // namespace
 
 const Array3<ProjectedPoint>& FillItemPoints(const ViewWindow& w) {
+  Array3<ProjectedPoint>& itemPoints = viewScratch.itemPoints;
   const int32_t cells = w.n - 1;
   itemPoints.Create(1, cells, cells);
   const int16_t f = mdlTazu.PlayerCell.floor;
@@ -28,6 +27,7 @@ const Array3<ProjectedPoint>& FillItemPoints(const ViewWindow& w) {
 
 int16_t ChooseItemSlot() {
   const auto& grid = mdlTazu.GridPoints;
+  const auto& itemPoints = viewScratch.itemPoints;
   if (!grid.Contains(0, 0, 0) || !itemPoints.Contains(0, 0, 0)) return 0;
   const int32_t corner = RoundEven32(grid(0, 0, 0).depth);
   const int32_t item = RoundEven32(itemPoints(0, 0, 0).depth);
@@ -38,6 +38,7 @@ int16_t ChooseItemSlot() {
 }
 
 void DrawItem(int16_t f, int16_t c, int16_t r, int32_t i, int32_t j) {
+  const auto& itemPoints = viewScratch.itemPoints;
   const int32_t k = ItemOf(ContentAt(f, c, r));
   if (k == kItemNone || !itemPoints.Contains(0, i, j)) return;
   const ProjectedPoint p = itemPoints(0, i, j);
