@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <istream>
 #include <map>
+#include <sstream>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -41,7 +42,17 @@ int16_t ScriptClock() {
 struct Runner {
   std::ostream& out;
   int boxesAtStart = 0;
+  // Each state line and cell line as last printed (state lines start from
+  // the record as the run began), for `state changed` and `maze changed`.
+  std::map<std::string, std::string> shownState, shownCells;
 };
+
+// Prints a "key=value" or "cell F C R maze=..." line and remembers it.
+void Show(Runner& run, std::map<std::string, std::string>& shown, const std::string& key,
+          const std::string& line) {
+  run.out << line << "\n";
+  shown[key] = line;
+}
 
 Fields Split(std::string_view line) {
   Fields fields;
@@ -266,26 +277,81 @@ void PrintTazuModule(std::ostream& out) {
       << "\nTrapTransit=" << t.TrapTransit << "\nTrapHoleLevel=" << t.TrapHoleLevel << "\n";
 }
 
-void State(Runner& run, const Fields& f) {
-  Arity(f, 0, 0);
-  PrintMakeModule(run.out);
-  PrintTazuModule(run.out);
-  run.out << "LastSecond=" << LastSecond << "\nCaption=" << Caption()
-          << "\nMessageBoxes=" << MessageBoxCount() - run.boxesAtStart << "\n";
+void PrintState(Runner& run, std::ostream& out) {
+  PrintMakeModule(out);
+  PrintTazuModule(out);
+  out << "LastSecond=" << LastSecond << "\nCaption=" << Caption()
+      << "\nMessageBoxes=" << MessageBoxCount() - run.boxesAtStart << "\n";
 }
 
-void MazeDump(Runner& run, const Fields& f) {
-  Arity(f, 0, 0);
-  const auto& maze = mdlMake.Maze;
+// The record's lines, each with its field name.
+std::vector<std::pair<std::string, std::string>> StateLines(Runner& run) {
+  std::ostringstream all;
+  PrintState(run, all);
+  std::vector<std::pair<std::string, std::string>> lines;
+  std::istringstream in(all.str());
+  for (std::string line; std::getline(in, line);) lines.emplace_back(line.substr(0, line.find('=')), line);
+  return lines;
+}
+
+// The whole record; the named fields' lines in the order asked (MessageLines
+// names its three lines); or `changed`: the lines that differ from the last
+// time they were printed.
+void State(Runner& run, const Fields& f) {
+  const auto lines = StateLines(run);
+  if (f.size() == 1) {
+    for (const auto& [key, line] : lines) Show(run, run.shownState, key, line);
+    return;
+  }
+  if (f.size() == 2 && f[1] == "changed") {
+    for (const auto& [key, line] : lines)
+      if (run.shownState[key] != line) Show(run, run.shownState, key, line);
+    return;
+  }
+  for (size_t i = 1; i < f.size(); ++i) {
+    const std::string name(f[i]);
+    bool found = false;
+    for (const auto& [key, line] : lines) {
+      if (key == name || (name == "MessageLines" && key.starts_with("MessageLines"))) {
+        Show(run, run.shownState, key, line);
+        found = true;
+      }
+    }
+    if (!found) throw BadLine{"no such field: " + name};
+  }
+}
+
+std::string CellLineOf(int32_t fl, int32_t c, int32_t r) {
   const auto& contents = mdlTazu.Contents;
+  std::string line = "cell " + std::to_string(fl) + " " + std::to_string(c) + " " +
+                     std::to_string(r) + " maze=" + std::to_string(int{mdlMake.Maze(fl, c, r)}) +
+                     " contents=";
+  return line + (contents.Contains(fl, c, r) ? std::to_string(contents(fl, c, r)) : "-");
+}
+
+void PrintCell(Runner& run, int32_t fl, int32_t c, int32_t r, bool onlyChanged) {
+  const std::string line = CellLineOf(fl, c, r);
+  const std::string key = line.substr(0, line.find(" maze="));
+  if (!onlyChanged || run.shownCells[key] != line) Show(run, run.shownCells, key, line);
+}
+
+// One cell's line of the maze dump.
+void CellLine(Runner& run, const Fields& f) {
+  Arity(f, 3, 3);
+  const Cell c = GridCell(mdlMake.Maze, f, 1, false);
+  PrintCell(run, c.floor, c.col, c.row, false);
+}
+
+// Every cell, or `changed`: the cells whose line differs from the last time
+// it was printed (every cell never printed).
+void MazeDump(Runner& run, const Fields& f) {
+  Arity(f, 0, 1);
+  const bool onlyChanged = f.size() == 2;
+  if (onlyChanged && f[1] != "changed") throw BadLine{"maze takes only the word changed"};
+  const auto& maze = mdlMake.Maze;
   for (int32_t fl = 0; fl < maze.n0; ++fl)
     for (int32_t r = 0; r < maze.n2; ++r)
-      for (int32_t c = 0; c < maze.n1; ++c) {
-        run.out << "cell " << fl << " " << c << " " << r << " maze=" << int{maze(fl, c, r)}
-                << " contents=";
-        if (contents.Contains(fl, c, r)) run.out << contents(fl, c, r) << "\n";
-        else run.out << "-\n";
-      }
+      for (int32_t c = 0; c < maze.n1; ++c) PrintCell(run, fl, c, r, onlyChanged);
 }
 
 void Shot(const Fields& f) {
@@ -308,6 +374,7 @@ void Run(Runner& run, const Fields& f) {
   else if (cmd == "set") Set(f);
   else if (cmd == "state") State(run, f);
   else if (cmd == "maze") MazeDump(run, f);
+  else if (cmd == "cell") CellLine(run, f);
   else if (cmd == "shot") Shot(f);
   else throw BadLine{"unknown command"};
 }
@@ -340,7 +407,8 @@ int RunScript(std::istream& in, std::ostream& out, std::ostream& err) {
     err << "tazu-script: " << error << "\n";
     return 1;
   }
-  Runner run{out, MessageBoxCount()};
+  Runner run{out, MessageBoxCount(), {}, {}};
+  for (const auto& [key, line] : StateLines(run)) run.shownState[key] = line;
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
