@@ -40,6 +40,7 @@ TEST(PlatformRandom, NeverReachesOneAndSeededRunsRepeat) {
 TEST(PlatformRandom, NamingTheNextSeedLeavesTheStreamAlone) {
   SetFixedSeed(true, 12345);
   std::vector<float> plain;
+  plain.reserve(50);
   for (int i = 0; i < 50; ++i) plain.push_back(Rnd());
   SetFixedSeed(true, 12345);
   SetNextSeed(999);
@@ -446,8 +447,8 @@ TEST_F(PlatformDrawing, ClearAndWindowImage) {
   FillQuad(picMain, {0, 319}, {1, 319}, {1, 320}, {0, 320}, 0x123456);
   const std::vector<Color> image = WindowImage();
   ASSERT_EQ(image.size(), 320u * 400u);
-  EXPECT_EQ(image[319 * 320], 0x123456u);
-  EXPECT_EQ(image[320 * 320], 0x808080u);
+  EXPECT_EQ(image[size_t{319} * 320], 0x123456u);
+  EXPECT_EQ(image[size_t{320} * 320], 0x808080u);
   EXPECT_EQ(image[400 * 320 - 1], 0x808080u);
   const std::string path = std::string(TAZU_BINARY_DIR) + "/platform_window.png";
   ASSERT_TRUE(WriteWindowPng(path));

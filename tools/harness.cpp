@@ -71,8 +71,7 @@ bool Idle() { return mdlTazu.Action == kActNone && mdlTazu.ActionFrames == 0; }
 
 bool Open(std::string* error) {
   SetClockSource(FakeClock);
-  if (!OpenGame(error)) return false;
-  return true;
+  return OpenGame(error);
 }
 
 void NewRun(uint32_t seed) {

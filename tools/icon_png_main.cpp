@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::vector<uint32_t> pixels = IconPixels();
-  if (pixels.size() != 32 * 32) {
+  if (pixels.size() != size_t{32} * 32) {
     std::fprintf(stderr, "tazu-icon-png: the icon has %zu pixels, not 32x32\n", pixels.size());
     return 1;
   }

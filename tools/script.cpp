@@ -109,7 +109,7 @@ int16_t KeyCode(std::string_view s) {
 void Key(const Fields& f, bool down, bool up) {
   Arity(f, 1, 2);
   const int16_t code = KeyCode(f[1]);
-  const int16_t shift = f.size() > 2 ? Int16(f[2], 0, 7) : 0;
+  const int16_t shift = f.size() > 2 ? Int16(f[2], 0, 7) : int16_t{0};
   if (down) KeyDown(code, shift);
   if (up) KeyUp(code, shift);
 }

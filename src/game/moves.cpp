@@ -12,7 +12,7 @@ constexpr int16_t kMoveFrames = 4;
 // The frame of a climb that passes through the ceiling or floor.
 constexpr int16_t kCrossingFrame = 4;
 constexpr int16_t kTrapFallPoints = 100;
-constexpr float kTurnStep = 22.5f;  // a sixteenth of a circle a frame
+constexpr float kTurnStep = 22.5f;   // a sixteenth of a circle a frame
 constexpr double kHalfCell = 16;     // the turn's radius
 constexpr double kStepPerFrame = 8;  // a quarter cell
 

@@ -23,7 +23,7 @@ struct Paint {
   Region rgn;  // a fill of this region, unless its kind is None
   Color color = 0;
   bool whole = false;  // the fill of Clear, every pixel
-  Stretch stretch;  // otherwise this stretch copy
+  Stretch stretch;     // otherwise this stretch copy
   size_t firstPiece = 0, endPiece = 0;
 };
 Surface* deferTarget = nullptr;
@@ -92,8 +92,7 @@ void FindColumnRuns(const Stretch& st) {
     if (c < 0 || c >= st.src->Width) continue;
     if (!columnRuns.empty() && columnRuns.back().col == c && columnRuns.back().to == dx)
       ++columnRuns.back().to;
-    else
-      columnRuns.push_back(ColumnRun{dx, dx + 1, static_cast<int32_t>(c)});
+    else columnRuns.push_back(ColumnRun{dx, dx + 1, static_cast<int32_t>(c)});
   }
 }
 
@@ -127,8 +126,7 @@ void FindValueRuns(const Color* from, bool* highClear) {
       written |= v;
       if (!valueRuns.empty() && valueRuns.back().to == run.from && valueRuns.back().value == v)
         valueRuns.back().to = run.to;
-      else
-        valueRuns.push_back(ValueRun{run.from, run.to, v});
+      else valueRuns.push_back(ValueRun{run.from, run.to, v});
     }
   }
   if (op != SRCAND && (written >> 24) != 0) *highClear = false;
@@ -158,8 +156,10 @@ void StretchPieces(const Stretch& st, const Piece* first, const Piece* end, bool
       Color* a = row + std::max<int64_t>(run->from, p->from);
       Color* b = row + std::min<int64_t>(run->to, p->to);
       if (st.op == SRCCOPY) FillRun(a, b, v);
-      else if (st.op == SRCAND) for (; a != b; ++a) *a &= v;
-      else for (; a != b; ++a) *a |= v;
+      else if (st.op == SRCAND)
+        for (; a != b; ++a) *a &= v;
+      else
+        for (; a != b; ++a) *a |= v;
     }
   }
 }
@@ -218,8 +218,7 @@ void MaskedSpritePieces(const Stretch& st, int spriteY, const Piece* first, cons
         if (!maskedRuns.empty() && maskedRuns.back().to == run.from &&
             maskedRuns.back().mask == mv && maskedRuns.back().sprite == sv)
           maskedRuns.back().to = run.to;
-        else
-          maskedRuns.push_back(MaskedRun{run.from, run.to, mv, sv});
+        else maskedRuns.push_back(MaskedRun{run.from, run.to, mv, sv});
       }
       lastRow = r;
     }
@@ -231,7 +230,8 @@ void MaskedSpritePieces(const Stretch& st, int spriteY, const Piece* first, cons
       Color* b = row + std::min<int64_t>(run->to, p->to);
       const Color mv = run->mask, sv = run->sprite;
       if (mv == 0) FillRun(a, b, sv);
-      else for (; a != b; ++a) *a = (*a & mv) | sv;
+      else
+        for (; a != b; ++a) *a = (*a & mv) | sv;
     }
   }
   if (high) *highClear = false;
@@ -285,8 +285,8 @@ void PaintDeferred() {
       // What the runs hold is what the paint newly covers.
       int64_t found = 0;
       auto emit = [y, &found](int64_t a, int64_t b) {
-        pieces.push_back(Piece{static_cast<int32_t>(y), static_cast<int32_t>(a),
-                               static_cast<int32_t>(b)});
+        pieces.push_back(
+            Piece{static_cast<int32_t>(y), static_cast<int32_t>(a), static_cast<int32_t>(b)});
         found += b - a;
       };
       uint64_t* bits = covered.data() + static_cast<size_t>(y) * words;
@@ -386,4 +386,3 @@ void AllowDeferredPaint(bool allowed) {
   if (!allowed && deferTarget != nullptr) EndDeferredPaint(*deferTarget);
   deferAllowed = allowed;
 }
-

@@ -7,4 +7,3 @@ void FillRegionNow(Surface& s, const Region& rgn, Color c) {
     FillRun(row + from, row + to, c);
   });
 }
-

@@ -89,4 +89,3 @@ void StretchBlt(DC dst, int x, int y, int w, int h, DC src, int sx, int sy, int 
   }
   dst->Dirty = true;
 }
-

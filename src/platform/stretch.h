@@ -19,8 +19,7 @@ struct Stretch {
 
 // Clips the stretch to its target; false when nothing is left.
 inline bool ClipStretch(Stretch& st) {
-  if (st.dst == nullptr || st.src == nullptr || st.w <= 0 || st.h <= 0 || st.sw <= 0 ||
-      st.sh <= 0)
+  if (st.dst == nullptr || st.src == nullptr || st.w <= 0 || st.h <= 0 || st.sw <= 0 || st.sh <= 0)
     return false;
   if (st.dst->Pixels.empty() || st.src->Pixels.empty()) return false;
   st.x0 = std::max<int64_t>(st.x, 0);
@@ -63,4 +62,3 @@ struct RowWalk {
     return r >= 0 && r < st.src->Height ? r : -1;
   }
 };
-

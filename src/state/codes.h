@@ -15,9 +15,7 @@ constexpr int16_t kActStepForward = 5;
 constexpr int16_t kActStepBack = 6;
 
 inline bool IsClimb(int32_t action) { return action == kActClimbUp || action == kActClimbDown; }
-inline bool IsStep(int32_t action) {
-  return action == kActStepForward || action == kActStepBack;
-}
+inline bool IsStep(int32_t action) { return action == kActStepForward || action == kActStepBack; }
 
 // Directions. The odd ones lead to a higher index, so the opposite of d is
 // (-1)^d + d: its even/odd partner.
@@ -64,15 +62,13 @@ constexpr int32_t kItemHint = 2;
 constexpr int32_t kItemPoints = 3;
 constexpr int32_t kItemMark = 4;
 constexpr int32_t kTrapNone = 0;
-constexpr int32_t kTrapCeiling = 1;  // a false hole in the ceiling
+constexpr int32_t kTrapCeiling = 1;    // a false hole in the ceiling
 constexpr int32_t kTrapFloorHole = 2;  // a false hole in the floor
 constexpr int32_t kKindStride = 5;
 
 inline int32_t ContentCode(int32_t trap, int32_t item) { return trap * kKindStride + item; }
 // The item of a content code, 0..4 whatever the code.
-inline int32_t ItemOf(int32_t code) {
-  return ((code % kKindStride) + kKindStride) % kKindStride;
-}
+inline int32_t ItemOf(int32_t code) { return ((code % kKindStride) + kKindStride) % kKindStride; }
 // The trap kind, the code divided by 5 with the remainder dropped.
 inline int32_t TrapOf(int32_t code) { return code / kKindStride; }
 // The climb that falls through a trap of this kind.
