@@ -114,7 +114,7 @@ int16_t ActionLength(int16_t action) { return IsClimb(action) ? kClimbFrames : k
 
 void StartAction() {
   TazuModule& t = mdlTazu;
-  if (t.ActionFrames != 0 || t.HeldCommand <= 0) return;
+  if (t.ActionFrames != 0 || t.HeldCommand <= kActNone) return;
   t.Action = t.HeldCommand;
   t.ActionFrames = ActionLength(t.HeldCommand);
 }
