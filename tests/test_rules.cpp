@@ -68,8 +68,8 @@ bool Act(int16_t action) {
   const std::string& path = mdlMake.SolutionPath;
   Cell c = mdlTazu.PlayerCell;
   size_t i = 0;
-  if (c.floor == 3) {
-    const char exit = static_cast<char>('0' + mdlTazu.TrapHoleLevel);
+  if (c.floor == kTrapRoomFloor) {
+    const char exit = DirDigit(mdlTazu.TrapHoleLevel);
     if (path.empty() || path[0] != exit) return ::testing::AssertionFailure() << "no exit first";
     c.floor = mdlTazu.TrapReturnFloor;
     i = 1;
@@ -90,16 +90,16 @@ bool Act(int16_t action) {
 
 // One action towards the route's first step: a climb, a step, or a turn.
 bool FollowRoute() {
-  if (mdlMake.SolutionPath.empty()) return Act(3);
+  if (mdlMake.SolutionPath.empty()) return Act(kActTurnLeft);
   const char digit = mdlMake.SolutionPath[0];
-  if (digit == '0') return Act(1);
-  if (digit == '1') return Act(2);
+  if (DigitDir(digit) == kDirUp) return Act(kActClimbUp);
+  if (DigitDir(digit) == kDirDown) return Act(kActClimbDown);
   static const float kAbsolute[4] = {270, 90, 180, 0};
   const float want = kAbsolute[digit - '2'];
   const float turn = want - mdlTazu.Heading;
-  if (turn == 0) return Act(5);
-  if (turn == 180 || turn == -180) return Act(6);
-  return Act(turn == 90 || turn == -270 ? 4 : 3);
+  if (turn == 0) return Act(kActStepForward);
+  if (turn == 180 || turn == -180) return Act(kActStepBack);
+  return Act(turn == 90 || turn == -270 ? kActTurnRight : kActTurnLeft);
 }
 
 }  // namespace
@@ -148,12 +148,12 @@ TEST(CanMove, EveryEdgeOfAnAllOpenGrid) {
         mdlTazu.PlayerCell = Cell{f, c, r};
         // The low sides are open by the (here deliberately set) boundary bit;
         // the high sides are refused at the edge before any byte is read.
-        EXPECT_EQ(CanMove(0), kTrue);
-        EXPECT_EQ(CanMove(1), f < 2 ? kTrue : kFalse);
-        EXPECT_EQ(CanMove(2), kTrue);
-        EXPECT_EQ(CanMove(3), c < 3 ? kTrue : kFalse);
-        EXPECT_EQ(CanMove(4), kTrue);
-        EXPECT_EQ(CanMove(5), r < 4 ? kTrue : kFalse);
+        EXPECT_EQ(CanMove(kDirUp), kTrue);
+        EXPECT_EQ(CanMove(kDirDown), f < 2 ? kTrue : kFalse);
+        EXPECT_EQ(CanMove(kDirWest), kTrue);
+        EXPECT_EQ(CanMove(kDirEast), c < 3 ? kTrue : kFalse);
+        EXPECT_EQ(CanMove(kDirSouth), kTrue);
+        EXPECT_EQ(CanMove(kDirNorth), r < 4 ? kTrue : kFalse);
         for (int16_t d : {I16(-1), I16(6), I16(7), I16(32767)}) EXPECT_EQ(CanMove(d), kFalse);
       }
   // The trap room and other cells off the grid are refused, never read.
@@ -360,24 +360,24 @@ TEST(RecordMove, TrapFallAndReturnLeaveTheRoute) {
   for (uint8_t& b : mdlMake.Maze.data) b = 0;
   mdlMake.SolutionPath = "53";
   mdlTazu.PlayerCell = Cell{1, 4, 4};
-  CodeAt(mdlTazu.PlayerCell) = 5;
-  ASSERT_TRUE(Act(1));
+  CodeAt(mdlTazu.PlayerCell) = ContentCode(kTrapCeiling, kItemNone);
+  ASSERT_TRUE(Act(kActClimbUp));
   EXPECT_EQ(mdlMake.SolutionPath, "153");
-  EXPECT_EQ(mdlTazu.PlayerCell.floor, 3);
+  EXPECT_EQ(mdlTazu.PlayerCell.floor, kTrapRoomFloor);
   mdlTazu.HintPapers = 1;
   UseHint();
   EXPECT_EQ(mdlTazu.MessageLines[0], "ヒント：下の階に降りよ");
-  EXPECT_FALSE(Act(1));
-  EXPECT_FALSE(Act(5));
-  ASSERT_TRUE(Act(4));  // turns work in the trap room
-  ASSERT_TRUE(Act(2));
+  EXPECT_FALSE(Act(kActClimbUp));
+  EXPECT_FALSE(Act(kActStepForward));
+  ASSERT_TRUE(Act(kActTurnRight));  // turns work in the trap room
+  ASSERT_TRUE(Act(kActClimbDown));
   EXPECT_EQ(mdlMake.SolutionPath, "53");
   EXPECT_EQ(mdlTazu.PlayerCell, (Cell{1, 4, 4}));
   // A false floor hole: "0" in, "0" out.
-  CodeAt(mdlTazu.PlayerCell) = 10;
-  ASSERT_TRUE(Act(2));
+  CodeAt(mdlTazu.PlayerCell) = ContentCode(kTrapFloorHole, kItemNone);
+  ASSERT_TRUE(Act(kActClimbDown));
   EXPECT_EQ(mdlMake.SolutionPath, "053");
-  ASSERT_TRUE(Act(1));
+  ASSERT_TRUE(Act(kActClimbUp));
   EXPECT_EQ(mdlMake.SolutionPath, "53");
 }
 
@@ -394,20 +394,23 @@ TEST(RecordMove, RouteStaysTrueOnLongRandomWalks) {
           for (int16_t r = 0; r < w; ++r) {
             int32_t& v = mdlTazu.Contents(f, c, r);
             if (v >= 5 || pick() % 4 != 0) continue;
-            if (f > 0 && (mdlMake.Maze(f, c, r) & 1) == 0) v += 5;
-            else if (f < 2 && (mdlMake.Maze(f + 1, c, r) & 1) == 0) v += 10;
+            if (f > 0 && (mdlMake.Maze(f, c, r) & kOpenUp) == 0) v += ContentCode(kTrapCeiling, kItemNone);
+            else if (f < 2 && (mdlMake.Maze(f + 1, c, r) & kOpenUp) == 0)
+              v += ContentCode(kTrapFloorHole, kItemNone);
           }
       ASSERT_TRUE(RouteLeadsToGoal());
       for (int move = 0; move < 3000; ++move) {
         // Steps forward most often, so the walk travels far.
-        static const int16_t kActions[10] = {1, 2, 3, 4, 5, 5, 5, 5, 6, 2};
+        static const int16_t kActions[10] = {
+            kActClimbUp,     kActClimbDown,   kActTurnLeft,    kActTurnRight,   kActStepForward,
+            kActStepForward, kActStepForward, kActStepForward, kActStepBack,    kActClimbDown};
         const int16_t action = kActions[pick() % 10];
         const int16_t floorBefore = mdlTazu.PlayerCell.floor;
         const bool follow = pick() % 4 == 0;
         const bool wasOnGoal = mdlMake.SolutionPath.empty();
         if (!(follow ? FollowRoute() : Act(action))) continue;
-        if (mdlTazu.PlayerCell.floor == 3 && floorBefore != 3) ++falls;
-        if (floorBefore != 3 && mdlTazu.PlayerCell.floor != 3 &&
+        if (mdlTazu.PlayerCell.floor == kTrapRoomFloor && floorBefore != kTrapRoomFloor) ++falls;
+        if (floorBefore != kTrapRoomFloor && mdlTazu.PlayerCell.floor != kTrapRoomFloor &&
             mdlTazu.PlayerCell.floor != floorBefore)
           ++climbs;
         goals += !wasOnGoal && mdlMake.SolutionPath.empty();
