@@ -1,5 +1,8 @@
-// Deferred painting: paints queued during a frame, then each painted only
-// where no later opaque paint covers it.
+// Deferred painting: the paints of a frame are queued, and each is later
+// done only on the pixels that no later opaque paint covers. A fill, or a
+// SRCCOPY row whose every column reads the source, sets its pixels whatever
+// lay under them, so what went before there cannot show. SRCAND and
+// SRCPAINT keep what lies under them and cover nothing.
 #include "platform/deferred.h"
 
 #include <algorithm>
@@ -11,11 +14,7 @@
 
 namespace {
 
-// Deferred painting. Each queued paint is later done only on the pixels that
-// no later opaque paint covers: a fill, or a SRCCOPY row whose every column
-// reads the source, sets its pixels whatever lay under them, so what went
-// before there cannot show. SRCAND and SRCPAINT keep what lies under them
-// and cover nothing.
+// The part of one row a queued paint still owns.
 struct Piece {
   int32_t row = 0, from = 0, to = 0;
 };
