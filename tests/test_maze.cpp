@@ -130,7 +130,7 @@ TEST(MazeHelpers, StepCellAndOpposite) {
     EXPECT_EQ(StepCell(StepCell(c, d), OppositeDir(d)), c);
   }
   // The 16-bit extremes stay in range rather than wrapping.
-  EXPECT_EQ(StepCell(Cell{0, 32767, 0}, 3).col, 32767);
+  EXPECT_EQ(StepCell(Cell{0, 32767, 0}, kDirEast).col, 32767);
   EXPECT_EQ(OppositeDir(32767), 32766);
   EXPECT_EQ(OppositeDir(-32768), -32767);
 }
@@ -155,15 +155,15 @@ TEST(MazeHelpers, CarvePassageAddsToTheOwningByte) {
   }
   // Adding, not setting: a second carve of the up passage reads as west.
   MakeGrid(3, 10, 10);
-  CarvePassage(Cell{1, 3, 4}, 0);
-  CarvePassage(Cell{1, 3, 4}, 0);
+  CarvePassage(Cell{1, 3, 4}, kDirUp);
+  CarvePassage(Cell{1, 3, 4}, kDirUp);
   EXPECT_EQ(mdlMake.Maze(1, 3, 4), 2);
   // Invalid directions and moves out of the grid change nothing.
   MakeGrid(3, 10, 10);
   CarvePassage(Cell{1, 3, 4}, 7);
   CarvePassage(Cell{1, 3, 4}, -1);
-  CarvePassage(Cell{0, 0, 0}, 0);
-  CarvePassage(Cell{2, 9, 9}, 3);
+  CarvePassage(Cell{0, 0, 0}, kDirUp);
+  CarvePassage(Cell{2, 9, 9}, kDirEast);
   for (const Cell& c : AllCells()) ASSERT_EQ(mdlMake.Maze(c.floor, c.col, c.row), 0);
 }
 
