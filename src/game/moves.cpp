@@ -9,7 +9,7 @@ namespace {
 
 constexpr int16_t kClimbFrames = 8;
 constexpr int16_t kMoveFrames = 4;
-// The frame of a climb that passes through the ceiling or floor.
+// ActionFrames on a climb's fifth frame, which passes through the ceiling or floor.
 constexpr int16_t kCrossingFrame = 4;
 constexpr int16_t kTrapFallPoints = 100;
 constexpr float kTurnStep = 22.5f;   // a sixteenth of a circle a frame

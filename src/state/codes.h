@@ -50,7 +50,8 @@ constexpr uint8_t kOpenWest = 2;
 constexpr uint8_t kOpenSouth = 4;
 constexpr uint8_t kAllOpen = kOpenUp | kOpenWest | kOpenSouth;
 
-// The bit of a passage in direction dir (0..5), in whichever cell holds it.
+// The bit of a passage in direction dir, which must be 0..5, in whichever
+// cell holds it.
 inline uint8_t PassageBit(int16_t dir) { return static_cast<uint8_t>(1 << (dir / 2)); }
 // Whether that cell is the neighbour across the passage rather than the cell.
 inline bool NeighbourHoldsPassage(int16_t dir) { return dir % 2 == 1; }
@@ -71,8 +72,6 @@ inline int32_t ContentCode(int32_t trap, int32_t item) { return trap * kKindStri
 inline int32_t ItemOf(int32_t code) { return ((code % kKindStride) + kKindStride) % kKindStride; }
 // The trap kind, the code divided by 5 with the remainder dropped.
 inline int32_t TrapOf(int32_t code) { return code / kKindStride; }
-// The climb that falls through a trap of this kind.
-inline int32_t TrapClimb(int32_t trap) { return trap; }
 
 // PlayerCell.floor in the trap room, below every real floor.
 constexpr int16_t kTrapRoomFloor = 3;
