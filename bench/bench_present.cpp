@@ -12,7 +12,7 @@ namespace {
 Surface View() {
   Surface s;
   s.Width = s.Height = 320;
-  s.Pixels.resize(320 * 320);
+  s.Pixels.resize(size_t{320} * 320);
   for (size_t i = 0; i < s.Pixels.size(); ++i) s.Pixels[i] = static_cast<Color>(i * 2654435761u);
   return s;
 }

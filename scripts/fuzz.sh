@@ -32,6 +32,8 @@ if ! command -v clang++ >/dev/null; then
   exit 77
 fi
 mkdir -p "$BUILD"
+# The targets run from inside it: a relative path would name another place.
+BUILD=$(cd "$BUILD" && pwd)
 # Configured every time: a build dir made by an older tree must learn the
 # targets of this one before they are asked for.
 CC=clang CXX=clang++ cmake -S "$SRC" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -39,7 +39,7 @@ TEST(Assets, BackdropRowsAreUniformWithTheListedValues) {
 class ChipSheet : public ::testing::Test {
  protected:
   std::vector<Color> sheet = ChipSheetPixels();
-  Color Mask(int chip, int x, int y) const { return sheet[static_cast<size_t>(y) * 96 + 24 * chip + x]; }
+  Color Mask(int chip, int x, int y) const { return sheet[static_cast<size_t>(y) * 96 + static_cast<size_t>(24 * chip + x)]; }
   Color Picture(int chip, int x, int y) const { return Mask(chip, x, y + 24); }
 };
 

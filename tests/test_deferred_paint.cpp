@@ -117,6 +117,7 @@ TEST(DeferredPaint, RandomPaintsGiveThePixelsOfPaintingAtOnce) {
       Surface now = Busy(shape.width, shape.height, rng);
       Surface later = now;
       std::vector<uint32_t> seeds;
+      seeds.reserve(static_cast<size_t>(shape.paints));
       for (int k = 0; k < shape.paints; ++k) seeds.push_back(static_cast<uint32_t>(rng()));
       BeginDeferredPaint(later);
       for (Surface* s : {&now, &later}) {
@@ -144,7 +145,7 @@ TEST(DeferredPaint, HighBytesStillMeetLaterWhiteMasks) {
   Surface sheet;
   sheet.Width = 48;
   sheet.Height = 48;
-  sheet.Pixels.assign(48 * 48, 0);
+  sheet.Pixels.assign(size_t{48} * 48, 0);
   for (int y = 0; y < 48; ++y)
     for (int x = 0; x < 48; ++x)
       sheet.Pixels[static_cast<size_t>(y) * 48 + x] =
@@ -174,7 +175,7 @@ TEST(DeferredPaint, HighBytesStillMeetLaterWhiteMasks) {
   for (const auto& c : cases) {
     Surface now;
     now.Width = now.Height = 100;
-    now.Pixels.assign(100 * 100, 0x123456);
+    now.Pixels.assign(size_t{100} * 100, 0x123456);
     Surface later = now;
     for (Surface* s : {&now, &later}) {
       if (s == &later) BeginDeferredPaint(later);

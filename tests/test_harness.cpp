@@ -8,14 +8,10 @@
 
 namespace {
 
-// Leaves the real clock and a zeroed record for the tests after these.
+// Leaves a zeroed record for the tests after these.
 class Harness : public ::testing::Test {
  protected:
-  void TearDown() override {
-    SetClockSource(nullptr);
-    SetFixedSeed(false, 0);
-    ResetAllState();
-  }
+  void TearDown() override { ResetAllState(); }
 };
 
 void StartEasy(uint32_t seed) {

@@ -14,12 +14,14 @@
 namespace {
 
 bool IsBlue(Color c) {
-  const int r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+  const auto r = static_cast<int>(c & 0xFF), g = static_cast<int>((c >> 8) & 0xFF),
+             b = static_cast<int>((c >> 16) & 0xFF);
   return b > r + 64 && b > g + 64;
 }
 bool IsWhite(Color c) { return (c & 0xFF) > 0xC0 && ((c >> 8) & 0xFF) > 0xC0 && (c >> 16) > 0xC0; }
 bool IsRed(Color c) {
-  const int r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+  const auto r = static_cast<int>(c & 0xFF), g = static_cast<int>((c >> 8) & 0xFF),
+             b = static_cast<int>((c >> 16) & 0xFF);
   return r > g + 64 && r > b + 64;
 }
 

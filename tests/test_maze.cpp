@@ -130,7 +130,7 @@ TEST(MazeHelpers, StepCellAndOpposite) {
     EXPECT_EQ(StepCell(StepCell(c, d), OppositeDir(d)), c);
   }
   // The 16-bit extremes stay in range rather than wrapping.
-  EXPECT_EQ(StepCell(Cell{0, 32767, 0}, 3).col, 32767);
+  EXPECT_EQ(StepCell(Cell{0, 32767, 0}, kDirEast).col, 32767);
   EXPECT_EQ(OppositeDir(32767), 32766);
   EXPECT_EQ(OppositeDir(-32768), -32767);
 }
@@ -155,15 +155,15 @@ TEST(MazeHelpers, CarvePassageAddsToTheOwningByte) {
   }
   // Adding, not setting: a second carve of the up passage reads as west.
   MakeGrid(3, 10, 10);
-  CarvePassage(Cell{1, 3, 4}, 0);
-  CarvePassage(Cell{1, 3, 4}, 0);
+  CarvePassage(Cell{1, 3, 4}, kDirUp);
+  CarvePassage(Cell{1, 3, 4}, kDirUp);
   EXPECT_EQ(mdlMake.Maze(1, 3, 4), 2);
   // Invalid directions and moves out of the grid change nothing.
   MakeGrid(3, 10, 10);
   CarvePassage(Cell{1, 3, 4}, 7);
   CarvePassage(Cell{1, 3, 4}, -1);
-  CarvePassage(Cell{0, 0, 0}, 0);
-  CarvePassage(Cell{2, 9, 9}, 3);
+  CarvePassage(Cell{0, 0, 0}, kDirUp);
+  CarvePassage(Cell{2, 9, 9}, kDirEast);
   for (const Cell& c : AllCells()) ASSERT_EQ(mdlMake.Maze(c.floor, c.col, c.row), 0);
 }
 
@@ -187,7 +187,6 @@ TEST(MazeGenerator, PerfectMazesOnEveryDifficulty) {
       if (HasFailure()) FAIL() << "difficulty " << difficulty << " seed " << seed;
     }
   }
-  SetFixedSeed(false, 0);
 }
 
 TEST(MazeGenerator, SameSeedSameMazeAndNewDimensionsReplaceOld) {
@@ -201,7 +200,6 @@ TEST(MazeGenerator, SameSeedSameMazeAndNewDimensionsReplaceOld) {
   MakeMaze(3, 14, 14, 0, 0, 0);
   EXPECT_EQ(mdlMake.Maze.data, first);
   EXPECT_EQ(mdlMake.SolutionPath, route);
-  SetFixedSeed(false, 0);
 }
 
 TEST(MazeGenerator, StepLimitShowsTheBoxAndTheMazeIsStillATree) {
@@ -217,7 +215,6 @@ TEST(MazeGenerator, StepLimitShowsTheBoxAndTheMazeIsStillATree) {
   for (uint8_t b : mdlMake.Maze.data) bits += std::popcount(static_cast<unsigned>(b));
   EXPECT_EQ(bits, 32000 - 1);
   EXPECT_EQ(CountReachable(Cell{0, 0, 0}), 32000);
-  SetFixedSeed(false, 0);
 }
 
 TEST(MazeGenerator, FarStartStillBuildsATreeThroughTheDrawLimit) {
@@ -238,7 +235,6 @@ TEST(MazeGenerator, FarStartStillBuildsATreeThroughTheDrawLimit) {
     c = StepCell(c, static_cast<int16_t>(ch - '0'));
   }
   EXPECT_EQ(c, (Cell{1, 0, 0}));
-  SetFixedSeed(false, 0);
 }
 
 TEST(PickDirection, ShortcutIntoEndCellIsHorizontalOnly) {
@@ -264,7 +260,6 @@ TEST(PickDirection, ShortcutIntoEndCellIsHorizontalOnly) {
     down += r == 2;
   }
   EXPECT_LT(down, 50);
-  SetFixedSeed(false, 0);
 }
 
 TEST(PickDirection, NoCandidateAndGridEdges) {
@@ -294,7 +289,6 @@ TEST(PickDirection, NoCandidateAndGridEdges) {
     SetFixedSeed(true, seed);
     ASSERT_EQ(PickDirection(Cell{1, 4, 4}, kTrue), 2);
   }
-  SetFixedSeed(false, 0);
 }
 
 TEST(PickDirection, DrawLimitReturnsTheLowestCandidate) {
@@ -308,7 +302,6 @@ TEST(PickDirection, DrawLimitReturnsTheLowestCandidate) {
   mdlMake.Visited(1, 4, 5) = 0;
   SetFixedSeed(true, 9);
   EXPECT_EQ(PickDirection(Cell{1, 4, 4}, kFalse), 4);
-  SetFixedSeed(false, 0);
 }
 
 TEST(PickDirection, OneDrawFollowsTheWeights) {
@@ -344,5 +337,4 @@ TEST(PickDirection, OneDrawFollowsTheWeights) {
   int up = 0;
   for (int i = 0; i < 20000; ++i) up += PickDirection(Cell{1, 0, 0}, kFalse) == 1;
   EXPECT_NEAR(up, 10000, 500);
-  SetFixedSeed(false, 0);
 }

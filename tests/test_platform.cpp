@@ -33,7 +33,6 @@ TEST(PlatformRandom, NeverReachesOneAndSeededRunsRepeat) {
   int same = 0;
   for (float expected : first) same += Rnd() == expected ? 1 : 0;
   EXPECT_LT(same, 5);
-  SetFixedSeed(false, 0);
 }
 
 // A recording names the next maze's seed while a game is under way: that
@@ -41,6 +40,7 @@ TEST(PlatformRandom, NeverReachesOneAndSeededRunsRepeat) {
 TEST(PlatformRandom, NamingTheNextSeedLeavesTheStreamAlone) {
   SetFixedSeed(true, 12345);
   std::vector<float> plain;
+  plain.reserve(50);
   for (int i = 0; i < 50; ++i) plain.push_back(Rnd());
   SetFixedSeed(true, 12345);
   SetNextSeed(999);
@@ -51,7 +51,6 @@ TEST(PlatformRandom, NamingTheNextSeedLeavesTheStreamAlone) {
   SetNextSeed(999);
   Randomize();
   EXPECT_EQ(Rnd(), fromNamedSeed);
-  SetFixedSeed(false, 0);
 }
 
 TEST(PlatformRandom, FractionsSpreadOverTheUnitInterval) {
@@ -62,7 +61,6 @@ TEST(PlatformRandom, FractionsSpreadOverTheUnitInterval) {
     EXPECT_GT(count, 9000);
     EXPECT_LT(count, 11000);
   }
-  SetFixedSeed(false, 0);
 }
 
 int16_t FakeSecond() { return 42; }
@@ -173,7 +171,6 @@ TEST_F(PlatformDrawing, InitialSurfaces) {
     EXPECT_EQ(c.s->ForeColor, 0xFFFFFFu);
     EXPECT_EQ(CountColour(*c.s, c.back), c.w * c.h);
   }
-  EXPECT_EQ(ScaleWidth(picMain), 320);
 }
 
 TEST_F(PlatformDrawing, SelfCrossingQuadFillsBothLobesOnly) {
@@ -236,7 +233,6 @@ TEST_F(PlatformDrawing, QuadsSharingAnEdgeNeitherOverlapNorLeaveAGap) {
     quads.push_back({{{-5000, -37}, {-2000, -37}, {-3000, 211}, {-5000, 211}}});
     ExpectTiling(quads, 160, 120);
   }
-  SetFixedSeed(false, 0);
 }
 
 TEST_F(PlatformDrawing, HugeAndDegenerateQuadsClip) {
@@ -475,8 +471,8 @@ TEST_F(PlatformDrawing, ClearAndWindowImage) {
   FillQuad(picMain, {0, 319}, {1, 319}, {1, 320}, {0, 320}, 0x123456);
   const std::vector<Color> image = WindowImage();
   ASSERT_EQ(image.size(), 320u * 400u);
-  EXPECT_EQ(image[319 * 320], 0x123456u);
-  EXPECT_EQ(image[320 * 320], 0x808080u);
+  EXPECT_EQ(image[size_t{319} * 320], 0x123456u);
+  EXPECT_EQ(image[size_t{320} * 320], 0x808080u);
   EXPECT_EQ(image[400 * 320 - 1], 0x808080u);
   const std::string path = std::string(TAZU_BINARY_DIR) + "/platform_window.png";
   ASSERT_TRUE(WriteWindowPng(path));

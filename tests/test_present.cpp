@@ -124,7 +124,7 @@ TEST(PresentShowRows, ClippedToASmallTarget) {
   PixelTarget t;
   t.width = t.pitch = 200;
   t.height = 100;
-  std::vector<uint32_t> pixels(200 * 100, 0);
+  std::vector<uint32_t> pixels(size_t{200} * 100, 0);
   t.pixels = pixels.data();
   ShowRows(s, {0, 320}, 0, FitPicture(200, 100), t);
   EXPECT_EQ(pixels[0], Expected(s, 0, 0, 0, {}, t));

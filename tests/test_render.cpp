@@ -174,7 +174,7 @@ TEST_F(RenderTest, OwnCellSideWallsMeetTheViewEdges) {
 // A corridor north from (1, 0) on floor 0 of a closed 3x6 maze.
 void Corridor() {
   HandMaze(3, 3, 6);
-  for (int16_t r = 0; r < 5; ++r) OpenPassage(Cell{0, 1, r}, 5);
+  for (int16_t r = 0; r < 5; ++r) OpenPassage(Cell{0, 1, r}, kDirNorth);
 }
 
 TEST_F(RenderTest, ItemsAheadShrinkWithDepthAndKeepTheirShadows) {
@@ -222,8 +222,8 @@ TEST_F(RenderTest, ItemAtTheLeftEdgeIsDrawnAndAtTheRightEdgeIsNot) {
     HandMaze(3, 4, 6);
     for (int16_t col = 0; col < 4; ++col)
       for (int16_t row = 0; row < 6; ++row) {
-        OpenPassage(Cell{0, col, row}, 2);
-        OpenPassage(Cell{0, col, row}, 4);
+        OpenPassage(Cell{0, col, row}, kDirWest);
+        OpenPassage(Cell{0, col, row}, kDirSouth);
       }
     mdlTazu.PlayerCell = Cell{0, c.col, 1};
     mdlTazu.CameraPos = WorldPoint{16, c.eyeY, 32};
@@ -417,10 +417,10 @@ TEST_F(RenderTest, HolesFromStairwellsAndTraps) {
   };
   for (const Case& c : cases) {
     HandMaze(3, 3, 3);
-    OpenPassage(Cell{c.floor, 1, 0}, 5);
+    OpenPassage(Cell{c.floor, 1, 0}, kDirNorth);
     mdlTazu.Contents(c.floor, 1, 1) = c.code;
-    if (c.bitHere) OpenPassage(Cell{c.floor, 1, 1}, 0);
-    if (c.bitBelow) OpenPassage(Cell{c.floor, 1, 1}, 1);
+    if (c.bitHere) OpenPassage(Cell{c.floor, 1, 1}, kDirUp);
+    if (c.bitBelow) OpenPassage(Cell{c.floor, 1, 1}, kDirDown);
     RestAt(Cell{c.floor, 1, 0}, 0);
     RenderView();
     EXPECT_EQ(At(160, 70) == kBlack, c.ceiling) << c.floor << " " << c.code;
@@ -434,8 +434,8 @@ TEST_F(RenderTest, BoundaryWallsOnTheLastColumnAndRow) {
   HandMaze(3, 3, 3);
   for (int16_t col = 0; col < 3; ++col)
     for (int16_t row = 0; row < 3; ++row) {
-      OpenPassage(Cell{0, col, row}, 2);
-      OpenPassage(Cell{0, col, row}, 4);
+      OpenPassage(Cell{0, col, row}, kDirWest);
+      OpenPassage(Cell{0, col, row}, kDirSouth);
     }
   RestAt(Cell{0, 2, 2}, 0);
   RenderView();

@@ -47,35 +47,16 @@ bool Open(const Cell& c, int16_t d) {
   return (mdlMake.Maze(owner.floor, owner.col, owner.row) & (1 << (d / 2))) != 0;
 }
 
-// Moves the player the way the frame tick does at the end of an action, with
-// whole quarter turns. Returns false for a refused action.
+// Runs a whole action through the game's own moves, frame by frame, then its
+// arrival as the tick does. Returns false for a refused action.
 bool Act(int16_t action) {
-  Cell& p = mdlTazu.PlayerCell;
-  if (action == 3 || action == 4) {
-    float h = mdlTazu.Heading + (action == 4 ? 90.0f : -90.0f);
-    if (h < 0) h += 360;
-    if (h >= 360) h -= 360;
-    mdlTazu.Heading = h;
-  } else if (action == 5 || action == 6) {
-    if (p.floor == 3) return false;
-    static const int16_t kForward[4] = {5, 3, 4, 2};
-    const int16_t fwd = kForward[static_cast<int>(mdlTazu.Heading) / 90];
-    const int16_t dir = action == 5 ? fwd : OppositeDir(fwd);
-    if (!CanMove(dir)) return false;
-    p = StepCell(p, dir);
-  } else if (p.floor == 3) {
-    if (action != mdlTazu.TrapHoleLevel + 1) return false;
-    p.floor = mdlTazu.TrapReturnFloor;
-    mdlTazu.TrapHoleLevel = 0;
-  } else if (CodeAt(p) / 5 == action) {
-    mdlTazu.TrapHoleLevel = I16(2 - action);
-    mdlTazu.TrapReturnFloor = p.floor;
-    p.floor = 3;
-    mdlTazu.Score = Saturate16(mdlTazu.Score - 100);
-  } else {
-    if (!CanMove(I16(action - 1))) return false;
-    p.floor = I16(p.floor + 2 * action - 3);
+  mdlTazu.Action = action;
+  mdlTazu.ActionFrames = ActionLength(action);
+  while (mdlTazu.ActionFrames > 0) {
+    if (AdvanceAction() == kFalse) return false;
+    --mdlTazu.ActionFrames;
   }
+  mdlTazu.Action = kActNone;
   RecordMove(action);
   ArrivalEvent();
   return true;
@@ -87,8 +68,8 @@ bool Act(int16_t action) {
   const std::string& path = mdlMake.SolutionPath;
   Cell c = mdlTazu.PlayerCell;
   size_t i = 0;
-  if (c.floor == 3) {
-    const char exit = static_cast<char>('0' + mdlTazu.TrapHoleLevel);
+  if (c.floor == kTrapRoomFloor) {
+    const char exit = DirDigit(mdlTazu.TrapHoleLevel);
     if (path.empty() || path[0] != exit) return ::testing::AssertionFailure() << "no exit first";
     c.floor = mdlTazu.TrapReturnFloor;
     i = 1;
@@ -109,16 +90,16 @@ bool Act(int16_t action) {
 
 // One action towards the route's first step: a climb, a step, or a turn.
 bool FollowRoute() {
-  if (mdlMake.SolutionPath.empty()) return Act(3);
+  if (mdlMake.SolutionPath.empty()) return Act(kActTurnLeft);
   const char digit = mdlMake.SolutionPath[0];
-  if (digit == '0') return Act(1);
-  if (digit == '1') return Act(2);
+  if (DigitDir(digit) == kDirUp) return Act(kActClimbUp);
+  if (DigitDir(digit) == kDirDown) return Act(kActClimbDown);
   static const float kAbsolute[4] = {270, 90, 180, 0};
   const float want = kAbsolute[digit - '2'];
   const float turn = want - mdlTazu.Heading;
-  if (turn == 0) return Act(5);
-  if (turn == 180 || turn == -180) return Act(6);
-  return Act(turn == 90 || turn == -270 ? 4 : 3);
+  if (turn == 0) return Act(kActStepForward);
+  if (turn == 180 || turn == -180) return Act(kActStepBack);
+  return Act(turn == 90 || turn == -270 ? kActTurnRight : kActTurnLeft);
 }
 
 }  // namespace
@@ -157,7 +138,6 @@ TEST(PlaceContents, CountsAndTrapRulesOnEveryDifficulty) {
       if (HasFailure()) FAIL() << "difficulty " << difficulty << " seed " << seed;
     }
   }
-  SetFixedSeed(false, 0);
 }
 
 TEST(CanMove, EveryEdgeOfAnAllOpenGrid) {
@@ -168,12 +148,12 @@ TEST(CanMove, EveryEdgeOfAnAllOpenGrid) {
         mdlTazu.PlayerCell = Cell{f, c, r};
         // The low sides are open by the (here deliberately set) boundary bit;
         // the high sides are refused at the edge before any byte is read.
-        EXPECT_EQ(CanMove(0), kTrue);
-        EXPECT_EQ(CanMove(1), f < 2 ? kTrue : kFalse);
-        EXPECT_EQ(CanMove(2), kTrue);
-        EXPECT_EQ(CanMove(3), c < 3 ? kTrue : kFalse);
-        EXPECT_EQ(CanMove(4), kTrue);
-        EXPECT_EQ(CanMove(5), r < 4 ? kTrue : kFalse);
+        EXPECT_EQ(CanMove(kDirUp), kTrue);
+        EXPECT_EQ(CanMove(kDirDown), f < 2 ? kTrue : kFalse);
+        EXPECT_EQ(CanMove(kDirWest), kTrue);
+        EXPECT_EQ(CanMove(kDirEast), c < 3 ? kTrue : kFalse);
+        EXPECT_EQ(CanMove(kDirSouth), kTrue);
+        EXPECT_EQ(CanMove(kDirNorth), r < 4 ? kTrue : kFalse);
         for (int16_t d : {I16(-1), I16(6), I16(7), I16(32767)}) EXPECT_EQ(CanMove(d), kFalse);
       }
   // The trap room and other cells off the grid are refused, never read.
@@ -205,7 +185,6 @@ TEST(CanMove, ReadsTheOwningByteOfEachPassage) {
         for (int16_t d = 0; d < 6; ++d)
           ASSERT_EQ(CanMove(d) != 0, Open(mdlTazu.PlayerCell, d)) << f << c << r << d;
       }
-  SetFixedSeed(false, 0);
 }
 
 TEST(ArrivalEvent, EachContentCode) {
@@ -250,7 +229,6 @@ TEST(ArrivalEvent, EachContentCode) {
       EXPECT_TRUE(gained >= 25 && gained <= 35) << gained;
     }
   }
-  SetFixedSeed(false, 0);
 }
 
 TEST(ArrivalEvent, TrapRoomGoalAgainAndCollectedCells) {
@@ -302,7 +280,6 @@ TEST(ArrivalEvent, TilePointsCoverExactly25To35AndSaturate) {
   CodeAt(Cell{0, 0, 0}) = 2;
   ArrivalEvent();
   EXPECT_EQ(mdlTazu.HintPapers, 32767);
-  SetFixedSeed(false, 0);
 }
 
 TEST(UseHint, AdviceForEveryDigitAndHeading) {
@@ -383,24 +360,24 @@ TEST(RecordMove, TrapFallAndReturnLeaveTheRoute) {
   for (uint8_t& b : mdlMake.Maze.data) b = 0;
   mdlMake.SolutionPath = "53";
   mdlTazu.PlayerCell = Cell{1, 4, 4};
-  CodeAt(mdlTazu.PlayerCell) = 5;
-  ASSERT_TRUE(Act(1));
+  CodeAt(mdlTazu.PlayerCell) = ContentCode(kTrapCeiling, kItemNone);
+  ASSERT_TRUE(Act(kActClimbUp));
   EXPECT_EQ(mdlMake.SolutionPath, "153");
-  EXPECT_EQ(mdlTazu.PlayerCell.floor, 3);
+  EXPECT_EQ(mdlTazu.PlayerCell.floor, kTrapRoomFloor);
   mdlTazu.HintPapers = 1;
   UseHint();
   EXPECT_EQ(mdlTazu.MessageLines[0], "ヒント：下の階に降りよ");
-  EXPECT_FALSE(Act(1));
-  EXPECT_FALSE(Act(5));
-  ASSERT_TRUE(Act(4));  // turns work in the trap room
-  ASSERT_TRUE(Act(2));
+  EXPECT_FALSE(Act(kActClimbUp));
+  EXPECT_FALSE(Act(kActStepForward));
+  ASSERT_TRUE(Act(kActTurnRight));  // turns work in the trap room
+  ASSERT_TRUE(Act(kActClimbDown));
   EXPECT_EQ(mdlMake.SolutionPath, "53");
   EXPECT_EQ(mdlTazu.PlayerCell, (Cell{1, 4, 4}));
   // A false floor hole: "0" in, "0" out.
-  CodeAt(mdlTazu.PlayerCell) = 10;
-  ASSERT_TRUE(Act(2));
+  CodeAt(mdlTazu.PlayerCell) = ContentCode(kTrapFloorHole, kItemNone);
+  ASSERT_TRUE(Act(kActClimbDown));
   EXPECT_EQ(mdlMake.SolutionPath, "053");
-  ASSERT_TRUE(Act(1));
+  ASSERT_TRUE(Act(kActClimbUp));
   EXPECT_EQ(mdlMake.SolutionPath, "53");
 }
 
@@ -417,20 +394,23 @@ TEST(RecordMove, RouteStaysTrueOnLongRandomWalks) {
           for (int16_t r = 0; r < w; ++r) {
             int32_t& v = mdlTazu.Contents(f, c, r);
             if (v >= 5 || pick() % 4 != 0) continue;
-            if (f > 0 && (mdlMake.Maze(f, c, r) & 1) == 0) v += 5;
-            else if (f < 2 && (mdlMake.Maze(f + 1, c, r) & 1) == 0) v += 10;
+            if (f > 0 && (mdlMake.Maze(f, c, r) & kOpenUp) == 0) v += ContentCode(kTrapCeiling, kItemNone);
+            else if (f < 2 && (mdlMake.Maze(f + 1, c, r) & kOpenUp) == 0)
+              v += ContentCode(kTrapFloorHole, kItemNone);
           }
       ASSERT_TRUE(RouteLeadsToGoal());
       for (int move = 0; move < 3000; ++move) {
         // Steps forward most often, so the walk travels far.
-        static const int16_t kActions[10] = {1, 2, 3, 4, 5, 5, 5, 5, 6, 2};
+        static const int16_t kActions[10] = {
+            kActClimbUp,     kActClimbDown,   kActTurnLeft,    kActTurnRight,   kActStepForward,
+            kActStepForward, kActStepForward, kActStepForward, kActStepBack,    kActClimbDown};
         const int16_t action = kActions[pick() % 10];
         const int16_t floorBefore = mdlTazu.PlayerCell.floor;
         const bool follow = pick() % 4 == 0;
         const bool wasOnGoal = mdlMake.SolutionPath.empty();
         if (!(follow ? FollowRoute() : Act(action))) continue;
-        if (mdlTazu.PlayerCell.floor == 3 && floorBefore != 3) ++falls;
-        if (floorBefore != 3 && mdlTazu.PlayerCell.floor != 3 &&
+        if (mdlTazu.PlayerCell.floor == kTrapRoomFloor && floorBefore != kTrapRoomFloor) ++falls;
+        if (floorBefore != kTrapRoomFloor && mdlTazu.PlayerCell.floor != kTrapRoomFloor &&
             mdlTazu.PlayerCell.floor != floorBefore)
           ++climbs;
         goals += !wasOnGoal && mdlMake.SolutionPath.empty();
@@ -445,7 +425,6 @@ TEST(RecordMove, RouteStaysTrueOnLongRandomWalks) {
   EXPECT_GT(falls, 50);
   EXPECT_GT(climbs, 20);
   EXPECT_GT(goals, 0);
-  SetFixedSeed(false, 0);
   std::printf("random walks: %d falls, %d climbs, %d arrivals on the goal\n", falls, climbs,
               goals);
 }
@@ -464,5 +443,75 @@ TEST(PlaceContents, DrawsOnFromTheGeneratorsSeed) {
   const auto first = contentsAfter(0);
   EXPECT_EQ(contentsAfter(0), first);
   EXPECT_NE(contentsAfter(1), first);
-  SetFixedSeed(false, 0);
+}
+
+TEST(Moves, ClimbsStairwellsTrapsAndTheTrapRoom) {
+  struct Case {
+    Cell at;
+    uint8_t ownBits, belowBits;
+    int32_t code;
+    int16_t holeLevel, action;
+    int16_t allowed, transit;
+  } cases[] = {
+      {{1, 2, 2}, kOpenUp, 0, 0, 0, kActClimbUp, kTrue, kFalse},        // a stairwell up
+      {{1, 2, 2}, 0, kOpenUp, 0, 0, kActClimbDown, kTrue, kFalse},      // one down
+      {{1, 2, 2}, 0, 0, 0, 0, kActClimbUp, kFalse, kFalse},             // no stairwell
+      {{1, 2, 2}, 0, 0, ContentCode(kTrapCeiling, kItemNone), 0, kActClimbUp, kTrue, kTrue},
+      {{1, 2, 2}, 0, 0, ContentCode(kTrapCeiling, kItemHint), 0, kActClimbDown, kFalse, kFalse},
+      {{1, 2, 2}, 0, 0, ContentCode(kTrapFloorHole, kItemPoints), 0, kActClimbDown, kTrue, kTrue},
+      {{kTrapRoomFloor, 2, 2}, 0, 0, 0, 1, kActClimbDown, kTrue, kFalse},  // back the way in
+      {{kTrapRoomFloor, 2, 2}, kAllOpen, kAllOpen, 0, 1, kActClimbUp, kFalse, kFalse},
+      {{kTrapRoomFloor, 2, 2}, 0, 0, 0, 0, kActClimbUp, kTrue, kFalse},
+  };
+  for (const Case& k : cases) {
+    AllOpenGrid(3, 4, 4);
+    for (uint8_t& b : mdlMake.Maze.data) b = 0;
+    mdlMake.Maze(1, 2, 2) = k.ownBits;
+    mdlMake.Maze(2, 2, 2) = k.belowBits;
+    mdlTazu.Contents(1, 2, 2) = k.code;
+    mdlTazu.PlayerCell = k.at;
+    mdlTazu.TrapHoleLevel = k.holeLevel;
+    EXPECT_EQ(ClimbAllowed(k.action), k.allowed) << "code " << k.code << " action " << k.action;
+    EXPECT_EQ(mdlTazu.TrapTransit, k.transit) << "code " << k.code << " action " << k.action;
+    if (k.transit != kFalse) {
+      // The way out is the other climb, back to this floor.
+      EXPECT_EQ(mdlTazu.TrapHoleLevel, 2 - k.action);
+      EXPECT_EQ(mdlTazu.TrapReturnFloor, 1);
+    }
+  }
+}
+
+TEST(Moves, FallCostsAHundredPointsAndSaturates) {
+  for (const auto& [before, after] : {std::pair{250, 150}, {0, -100}, {-32700, -32768}}) {
+    ResetAllState();
+    mdlTazu.PlayerCell = Cell{1, 2, 2};
+    mdlTazu.Score = I16(before);
+    FallIntoTrapRoom();
+    EXPECT_EQ(mdlTazu.PlayerCell, (Cell{kTrapRoomFloor, 2, 2}));
+    EXPECT_EQ(mdlTazu.Score, after);
+  }
+}
+
+TEST(Moves, StepDirectionsAndTurnedHeadings) {
+  const struct {
+    float heading;
+    int16_t forward, back;
+  } steps[] = {{0, kDirNorth, kDirSouth}, {90, kDirEast, kDirWest}, {180, kDirSouth, kDirNorth},
+               {270, kDirWest, kDirEast}, {22.5f, -1, -1},           {359.5f, -1, -1}};
+  for (const auto& k : steps) {
+    EXPECT_EQ(StepDirection(k.heading, true), k.forward) << k.heading;
+    EXPECT_EQ(StepDirection(k.heading, false), k.back) << k.heading;
+  }
+  // Sixteen sixteenths make a whole turn, exactly, either way.
+  float left = 0, right = 0;
+  for (int i = 1; i <= 16; ++i) {
+    left = TurnedHeading(left, false);
+    right = TurnedHeading(right, true);
+    EXPECT_EQ(left, i == 16 ? 0.0f : 360.0f - 22.5f * static_cast<float>(i));
+    EXPECT_EQ(right, i == 16 ? 0.0f : 22.5f * static_cast<float>(i));
+  }
+  EXPECT_EQ(ActionLength(kActClimbUp), 8);
+  EXPECT_EQ(ActionLength(kActClimbDown), 8);
+  for (int16_t a : {kActTurnLeft, kActTurnRight, kActStepForward, kActStepBack})
+    EXPECT_EQ(ActionLength(a), 4);
 }

@@ -33,8 +33,6 @@ class Shell : public testing::Test {
     mdlTazu.HintPapers = 1;
     PlaceCamera();
   }
-  void TearDown() override { SetClockSource(nullptr); }
-
   static void RestAt(int16_t floor, int16_t col, int16_t row, float heading);
   static void Hold(int16_t command, int ticks) {
     mdlTazu.HeldCommand = command;

@@ -29,10 +29,12 @@ void Frame(const std::string& name) {
 }
 
 std::vector<Color> Enlarge(const std::vector<Color>& src, int w, int h, int k) {
-  std::vector<Color> out(static_cast<size_t>(w * k) * (h * k));
+  const size_t wide = static_cast<size_t>(w) * static_cast<size_t>(k);
+  std::vector<Color> out(wide * static_cast<size_t>(h) * static_cast<size_t>(k));
   for (int y = 0; y < h * k; ++y)
     for (int x = 0; x < w * k; ++x)
-      out[static_cast<size_t>(y) * (w * k) + x] = src[static_cast<size_t>(y / k) * w + x / k];
+      out[static_cast<size_t>(y) * wide + static_cast<size_t>(x)] =
+          src[static_cast<size_t>(y / k) * w + x / k];
   return out;
 }
 

@@ -59,7 +59,7 @@ std::string EyeProblem() {
   if (t.Playing == kFalse) return "";
   const WorldPoint& e = t.CameraPos;
   const double cy = 32.0 * t.PlayerCell.col + 16, cz = 32.0 * t.PlayerCell.row + 16;
-  if (t.Action == 0 && t.ActionFrames == 0) {
+  if (t.Action == kActNone && t.ActionFrames == 0) {
     const bool restHeading = std::fmod(t.Heading, 90.0f) == 0;
     const double y = cy - 16 * SinDeg(t.Heading), z = cz - 16 * CosDeg(t.Heading);
     if (!restHeading || e.height != 16 || std::fabs(e.y - y) > kSlack || std::fabs(e.z - z) > kSlack)

@@ -166,16 +166,17 @@ int SetScene(const uint8_t* data, size_t size) {
   mdlTazu.ElapsedSeconds = static_cast<int16_t>(Int16At(data, size, 8) & 0x7FFF);
   mdlTazu.HintPapers = At(data, size, 10);
   size_t next = kHeader;
-  const int player = cell.floor < 3 ? cell.floor : 0;
+  const int player = cell.floor < kTrapRoomFloor ? cell.floor : 0;
   const int order[3] = {player, (player + 1) % 3, (player + 2) % 3};
   for (int f : order) {
     for (int16_t r = 0; r < size16; ++r) {
       for (int16_t c = 0; c < size16; ++c) {
         const uint8_t b = At(data, size, next++);
-        uint8_t bits = b & 7;
-        if (f == 0) bits &= static_cast<uint8_t>(~1);
-        if (c == 0) bits &= static_cast<uint8_t>(~2);
-        if (r == 0) bits &= static_cast<uint8_t>(~4);
+        uint8_t bits = b & kAllOpen;
+        // Never a passage out of the grid.
+        if (f == 0) bits &= static_cast<uint8_t>(~kOpenUp);
+        if (c == 0) bits &= static_cast<uint8_t>(~kOpenWest);
+        if (r == 0) bits &= static_cast<uint8_t>(~kOpenSouth);
         mdlMake.Maze(f, c, r) = bits;
         mdlTazu.Contents(f, c, r) = (b >> 3) % 15;
       }

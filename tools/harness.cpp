@@ -38,42 +38,41 @@ bool InGrid(const Cell& c) {
 uint8_t Bits(int f, int c, int r) { return mdlMake.Maze(f, c, r); }
 
 // Whether the maze has an open passage from cell c in direction dir, read
-// from the passage bits themselves: 1 up, 2 west, 4 south; the other three
-// are the neighbour's bits.
+// from the passage bits themselves, apart from the game's own reading:
+// up, west and south are the cell's bits, the other three the neighbour's.
 bool Passage(const Cell& c, int dir) {
   const int f = c.floor, x = c.col, y = c.row;
   switch (dir) {
-    case 0: return f > 0 && (Bits(f, x, y) & 1) != 0;
-    case 1: return f + 1 < mdlMake.FloorCount && (Bits(f + 1, x, y) & 1) != 0;
-    case 2: return x > 0 && (Bits(f, x, y) & 2) != 0;
-    case 3: return x + 1 < mdlMake.MazeWidth && (Bits(f, x + 1, y) & 2) != 0;
-    case 4: return y > 0 && (Bits(f, x, y) & 4) != 0;
-    case 5: return y + 1 < mdlMake.MazeDepth && (Bits(f, x, y + 1) & 4) != 0;
+    case kDirUp: return f > 0 && (Bits(f, x, y) & kOpenUp) != 0;
+    case kDirDown: return f + 1 < mdlMake.FloorCount && (Bits(f + 1, x, y) & kOpenUp) != 0;
+    case kDirWest: return x > 0 && (Bits(f, x, y) & kOpenWest) != 0;
+    case kDirEast: return x + 1 < mdlMake.MazeWidth && (Bits(f, x + 1, y) & kOpenWest) != 0;
+    case kDirSouth: return y > 0 && (Bits(f, x, y) & kOpenSouth) != 0;
+    case kDirNorth: return y + 1 < mdlMake.MazeDepth && (Bits(f, x, y + 1) & kOpenSouth) != 0;
     default: return false;
   }
 }
 
 Cell Stepped(Cell c, int dir) {
   switch (dir) {
-    case 0: --c.floor; break;
-    case 1: ++c.floor; break;
-    case 2: --c.col; break;
-    case 3: ++c.col; break;
-    case 4: --c.row; break;
-    case 5: ++c.row; break;
+    case kDirUp: --c.floor; break;
+    case kDirDown: ++c.floor; break;
+    case kDirWest: --c.col; break;
+    case kDirEast: ++c.col; break;
+    case kDirSouth: --c.row; break;
+    case kDirNorth: ++c.row; break;
     default: break;
   }
   return c;
 }
 
-bool Idle() { return mdlTazu.Action == 0 && mdlTazu.ActionFrames == 0; }
+bool Idle() { return mdlTazu.Action == kActNone && mdlTazu.ActionFrames == 0; }
 
 }  // namespace
 
 bool Open(std::string* error) {
   SetClockSource(FakeClock);
-  if (!OpenGame(error)) return false;
-  return true;
+  return OpenGame(error);
 }
 
 void NewRun(uint32_t seed) {
@@ -107,9 +106,9 @@ std::string RouteProblem() {
   Cell p = mdlTazu.PlayerCell;
   for (size_t i = 0; i < path.size(); ++i) {
     const char ch = path[i];
-    if (ch < '0' || ch > '5') return "SolutionPath holds '" + std::string(1, ch) + "'";
-    const int dir = ch - '0';
-    if (p.floor == 3) {
+    const int dir = DigitDir(ch);
+    if (!IsDirection(dir)) return "SolutionPath holds '" + std::string(1, ch) + "'";
+    if (p.floor == kTrapRoomFloor) {
       // The trap room's only way out is back up or down its hole.
       if (i != 0) return "SolutionPath enters the trap room at digit " + std::to_string(i);
       if (dir != mdlTazu.TrapHoleLevel)
@@ -134,7 +133,7 @@ std::string CheckState(bool checkRoute) {
   const TazuModule& t = mdlTazu;
   if (t.Playing != kFalse) {
     const Cell& p = t.PlayerCell;
-    const bool trapRoom = p.floor == 3 && p.col >= 0 && p.col < mdlMake.MazeWidth && p.row >= 0 &&
+    const bool trapRoom = p.floor == kTrapRoomFloor && p.col >= 0 && p.col < mdlMake.MazeWidth && p.row >= 0 &&
                           p.row < mdlMake.MazeDepth;
     if (!InGrid(p) && !trapRoom) return Describe("PlayerCell outside the grid:", p);
   }
@@ -148,7 +147,11 @@ std::string CheckState(bool checkRoute) {
   if (t.Contents.Allocated() && t.Contents.data != lastScanned) {
     for (size_t i = 0; i < t.Contents.data.size(); ++i) {
       const int32_t code = t.Contents.data[i];
-      const bool known = (code >= 0 && code <= 8) || code == 10 || code == 12 || code == 13;
+      // A mark takes a trap away, and the goal has no floor below it.
+      const int32_t trap = TrapOf(code), item = ItemOf(code);
+      const bool known = code >= 0 && trap <= kTrapFloorHole &&
+                         !(trap != kTrapNone && item == kItemMark) &&
+                         code != ContentCode(kTrapFloorHole, kItemGoal);
       if (!known) return "Contents code " + std::to_string(code) + " at index " + std::to_string(i);
     }
     lastScanned = t.Contents.data;
@@ -208,25 +211,25 @@ std::string Tick() {
   ++totals.ticks;
   // An action's last frame runs with one frame left; a refusal only ever
   // happens on a first frame.
-  const bool completed = action != 0 && frames == 1;
+  const bool completed = action != kActNone && frames == 1;
   if (completed) ++totals.actionsCompleted;
-  if (floor != 3 && t.PlayerCell.floor == 3) ++totals.trapFalls;
+  if (floor != kTrapRoomFloor && t.PlayerCell.floor == kTrapRoomFloor) ++totals.trapFalls;
   if (goal == kFalse && t.GoalReached != kFalse) ++totals.goals;
   std::string why = CheckState(completed);
   if (why.empty()) why = CheckCounters(score, seconds, goalShown, playing);
-  if (completed && why.empty() && t.Action != 0) why = "Action still set after its last frame";
+  if (completed && why.empty() && t.Action != kActNone) why = "Action still set after its last frame";
   return Extra(why);
 }
 
 void KeyForDigit(char digit, int16_t* key, int16_t* shift) {
   *shift = 0;
-  const int dir = digit - '0';
-  if (mdlTazu.PlayerCell.floor == 3 || dir < 2) {
-    *key = dir == 0 ? vbKeyUp : vbKeyDown;
+  const int dir = DigitDir(digit);
+  if (mdlTazu.PlayerCell.floor == kTrapRoomFloor || dir <= kDirDown) {
+    *key = dir == kDirUp ? vbKeyUp : vbKeyDown;
     *shift = 1;
     return;
   }
-  static const int kHeading[6] = {0, 0, 270, 90, 180, 0};
+  static const int kHeading[kDirCount] = {0, 0, 270, 90, 180, 0};  // of each level direction
   const long turn = (std::lround(static_cast<float>(kHeading[dir]) - mdlTazu.Heading) % 360 + 360) % 360;
   if (turn == 0)
     *key = vbKeyUp;
@@ -276,13 +279,13 @@ std::string RouteTo(const Cell& target) {
     const Cell c = queue.front();
     queue.pop_front();
     if (c == target) break;
-    for (int dir = 0; dir < 6; ++dir) {
+    for (int16_t dir = 0; dir < kDirCount; ++dir) {
       if (!Passage(c, dir)) continue;
       const Cell n = Stepped(c, dir);
       const auto ni = static_cast<size_t>(index(n));
       if (from[ni] >= 0) continue;
       from[ni] = index(c);
-      via[ni] = static_cast<char>('0' + dir);
+      via[ni] = DirDigit(dir);
       queue.push_back(n);
     }
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "assets/assets.h"
+#include "maze/maze.h"
 #include "platform/platform.h"
 #include "render/render.h"
 
@@ -28,17 +29,9 @@ void HandMaze(int16_t floors, int16_t width, int16_t depth) {
 }
 
 void OpenPassage(const Cell& cell, int16_t dir) {
-  Cell owner = cell;
-  uint8_t bit = 0;
-  switch (dir) {
-    case 0: bit = 1; break;
-    case 1: owner.floor = static_cast<int16_t>(owner.floor + 1); bit = 1; break;
-    case 2: bit = 2; break;
-    case 3: owner.col = static_cast<int16_t>(owner.col + 1); bit = 2; break;
-    case 4: bit = 4; break;
-    case 5: owner.row = static_cast<int16_t>(owner.row + 1); bit = 4; break;
-    default: return;
-  }
+  if (!IsDirection(dir)) return;
+  const Cell owner = PassageOwner(cell, dir);
+  const uint8_t bit = PassageBit(dir);
   auto& maze = mdlMake.Maze;
   if (maze.Contains(owner.floor, owner.col, owner.row))
     maze(owner.floor, owner.col, owner.row) = static_cast<uint8_t>(maze(owner.floor, owner.col, owner.row) | bit);
@@ -50,6 +43,7 @@ void CarveFloor(int16_t f, int16_t width, std::mt19937& rng) {
   std::vector<uint8_t> seen(static_cast<size_t>(width) * width, 0);
   std::vector<Cell> stack{Cell{f, 0, 0}};
   seen[0] = 1;
+  // The four level directions, kDirWest + d: west, east, south, north.
   const int dc[4] = {-1, 1, 0, 0}, dr[4] = {0, 0, -1, 1};
   while (!stack.empty()) {
     const Cell here = stack.back();
@@ -64,7 +58,7 @@ void CarveFloor(int16_t f, int16_t width, std::mt19937& rng) {
       continue;
     }
     const int d = options[rng() % static_cast<unsigned>(count)];
-    OpenPassage(here, static_cast<int16_t>(2 + d));
+    OpenPassage(here, static_cast<int16_t>(kDirWest + d));
     const Cell next{f, static_cast<int16_t>(here.col + dc[d]), static_cast<int16_t>(here.row + dr[d])};
     seen[static_cast<size_t>(next.col) * width + next.row] = 1;
     stack.push_back(next);
@@ -81,9 +75,9 @@ void CarveMaze(int16_t width, uint32_t seed, int extraPercent) {
     for (int16_t c = 0; c < width; ++c) {
       for (int16_t r = 0; r < width; ++r) {
         const Cell cell{f, c, r};
-        if (c > 0 && static_cast<int>(rng() % 100) < extraPercent) OpenPassage(cell, 2);
-        if (r > 0 && static_cast<int>(rng() % 100) < extraPercent) OpenPassage(cell, 4);
-        if (f > 0 && rng() % 40 == 0) OpenPassage(cell, 0);
+        if (c > 0 && static_cast<int>(rng() % 100) < extraPercent) OpenPassage(cell, kDirWest);
+        if (r > 0 && static_cast<int>(rng() % 100) < extraPercent) OpenPassage(cell, kDirSouth);
+        if (f > 0 && rng() % 40 == 0) OpenPassage(cell, kDirUp);
       }
     }
   }
@@ -136,7 +130,7 @@ void Scatter() {
   for (int16_t f = 0; f < 3; ++f)
     for (int16_t c = 0; c < mdlMake.MazeWidth; ++c)
       for (int16_t r = 0; r < mdlMake.MazeDepth; ++r)
-        if ((c * 5 + r * 3 + f) % 4 == 0) mdlTazu.Contents(f, c, r) = 1 + (c + r) % 4;
+        if ((c * 5 + r * 3 + f) % 4 == 0) mdlTazu.Contents(f, c, r) = kItemGoal + (c + r) % 4;
 }
 
 void StartOfGame(SceneFrame Frame) {
@@ -162,7 +156,7 @@ void Turns(SceneFrame Frame) {
 
 void Climb(SceneFrame Frame) {
   CarveMaze(12, 5, 20);
-  OpenPassage(Cell{1, 4, 4}, 0);
+  OpenPassage(Cell{1, 4, 4}, kDirUp);
   for (int frame = 1; frame <= 8; ++frame) {
     ClimbFrame(Cell{1, 4, 4}, 90, true, frame);
     Frame("climb-up-" + std::to_string(frame));
@@ -172,13 +166,13 @@ void Climb(SceneFrame Frame) {
 void Corridor(SceneFrame Frame) {
   HandMaze(3, 3, 8);
   for (int16_t r = 0; r < 7; ++r) {
-    OpenPassage(Cell{2, 1, r}, 5);
-    if (r > 0) mdlTazu.Contents(2, 1, r) = 1 + r % 4;
+    OpenPassage(Cell{2, 1, r}, kDirNorth);
+    if (r > 0) mdlTazu.Contents(2, 1, r) = kItemGoal + r % 4;  // each item in turn
   }
-  OpenPassage(Cell{2, 1, 3}, 2);
-  OpenPassage(Cell{2, 1, 5}, 3);
-  OpenPassage(Cell{2, 1, 2}, 0);
-  mdlTazu.Contents(2, 1, 4) = 5 + 3;  // a false ceiling hole under a point tile
+  OpenPassage(Cell{2, 1, 3}, kDirWest);
+  OpenPassage(Cell{2, 1, 5}, kDirEast);
+  OpenPassage(Cell{2, 1, 2}, kDirUp);
+  mdlTazu.Contents(2, 1, 4) = ContentCode(kTrapCeiling, kItemPoints);
   RestAt(Cell{2, 1, 0}, 0);
   Frame("corridor");
 }

@@ -98,15 +98,15 @@ void PlayToGoal(int detourPercent) {
 
 // Walks to the nearest trap and falls into it and climbs out, falls times.
 void FarmTrap(int falls) {
-  if (!InPlay() || mdlTazu.PlayerCell.floor == 3) return;
+  if (!InPlay() || mdlTazu.PlayerCell.floor == kTrapRoomFloor) return;
   std::string best;
   bool found = false;
   const Array3<int32_t>& c = mdlTazu.Contents;
   for (int f = 0; f < c.n0; ++f)
     for (int x = 0; x < c.n1; ++x)
       for (int y = 0; y < c.n2; ++y) {
-        const int kind = c(f, x, y) / 5;
-        if (kind != 1 && kind != 2) continue;
+        const int kind = TrapOf(c(f, x, y));
+        if (kind != kTrapCeiling && kind != kTrapFloorHole) continue;
         const Cell cell{static_cast<int16_t>(f), static_cast<int16_t>(x), static_cast<int16_t>(y)};
         const std::string route = harness::RouteTo(cell);
         if (!(cell == mdlTazu.PlayerCell) && route.empty()) continue;
@@ -118,11 +118,11 @@ void FarmTrap(int falls) {
     Follow(d);
   }
   const Cell p = mdlTazu.PlayerCell;
-  const int kind = c(p.floor, p.col, p.row) / 5;
+  const int kind = TrapOf(c(p.floor, p.col, p.row));
   for (int i = 0; i < falls && InPlay() && !Done(); ++i) {
-    Follow(kind == 1 ? '0' : '1');
-    if (mdlTazu.PlayerCell.floor != 3) return;
-    Follow(mdlMake.SolutionPath.empty() ? '0' : mdlMake.SolutionPath[0]);
+    Follow(DirDigit(kind == kTrapCeiling ? kDirUp : kDirDown));
+    if (mdlTazu.PlayerCell.floor != kTrapRoomFloor) return;
+    Follow(mdlMake.SolutionPath.empty() ? DirDigit(kDirUp) : mdlMake.SolutionPath[0]);
   }
 }
 

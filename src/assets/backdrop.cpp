@@ -28,7 +28,7 @@ Color RowColor(size_t row) {
 }  // namespace
 
 std::vector<Color> BackdropPixels() {
-  std::vector<Color> pixels(80 * 80);
+  std::vector<Color> pixels(size_t{80} * 80);
   for (size_t y = 0; y < 80; ++y)
     for (size_t x = 0; x < 80; ++x) pixels[y * 80 + x] = RowColor(y);
   return pixels;

@@ -108,7 +108,7 @@ Color TileColor(const Tile& t, int x, int y) {
 }
 
 void PutChip(std::vector<Color>& sheet, int chip, int x, int y, bool opaque, Color picture) {
-  const size_t column = static_cast<size_t>(24 * chip + x);
+  const size_t column = size_t{24} * static_cast<size_t>(chip) + static_cast<size_t>(x);
   sheet[static_cast<size_t>(y) * 96 + column] = opaque ? kBlack : kWhite;
   sheet[static_cast<size_t>(y + 24) * 96 + column] = opaque ? picture : kBlack;
 }
@@ -116,7 +116,7 @@ void PutChip(std::vector<Color>& sheet, int chip, int x, int y, bool opaque, Col
 }  // namespace
 
 std::vector<Color> ChipSheetPixels() {
-  std::vector<Color> sheet(96 * 48, kBlack);
+  std::vector<Color> sheet(size_t{96} * 48, kBlack);
   for (int y = 0; y < 24; ++y) {
     for (int x = 0; x < 24; ++x) {
       PutChip(sheet, 0, x, y, ChestOpaque(x, y), ChestColor(x, y));

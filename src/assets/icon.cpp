@@ -71,7 +71,7 @@ uint32_t PaletteColor(char c) {
 }  // namespace
 
 std::vector<uint32_t> IconPixels() {
-  std::vector<uint32_t> pixels(32 * 32);
+  std::vector<uint32_t> pixels(size_t{32} * 32);
   for (size_t y = 0; y < 32; ++y)
     for (size_t x = 0; x < 32; ++x) pixels[y * 32 + x] = PaletteColor(kFigure[y][x]);
   return pixels;

@@ -14,9 +14,10 @@ Cell RandomCell() {
 
 int32_t& CodeAt(const Cell& c) { return mdlTazu.Contents(c.floor, c.col, c.row); }
 
+// The stairwell bit of the cell's own byte.
 bool HasUpPassage(const Cell& c) {
   return mdlMake.Maze.Contains(c.floor, c.col, c.row) &&
-         (mdlMake.Maze(c.floor, c.col, c.row) & 1) != 0;
+         (mdlMake.Maze(c.floor, c.col, c.row) & kOpenUp) != 0;
 }
 
 // A floor above, but no real passage up from the cell.
@@ -24,12 +25,15 @@ bool TrapUpFlag(const Cell& c) { return c.floor > 0 && !HasUpPassage(c); }
 
 // A floor below, but no real passage down from the cell.
 bool TrapDownFlag(const Cell& c) {
-  return c.floor < mdlMake.FloorCount - 1 && !HasUpPassage(StepCell(c, 1));
+  return c.floor < mdlMake.FloorCount - 1 && !HasUpPassage(StepCell(c, kDirDown));
 }
 
-bool FreeForItem(const Cell& c) { return CodeAt(c) == 0 && !(c == Cell{0, 0, 0}); }
+// Never the start cell.
+bool FreeForItem(const Cell& c) { return CodeAt(c) == kItemNone && !(c == Cell{0, 0, 0}); }
 
-bool FreeForTrap(const Cell& c) { return CodeAt(c) < 5 && (TrapUpFlag(c) || TrapDownFlag(c)); }
+bool FreeForTrap(const Cell& c) {
+  return TrapOf(CodeAt(c)) == kTrapNone && (TrapUpFlag(c) || TrapDownFlag(c));
+}
 
 // How many cells pass a test. The game's grids always have room; the counts
 // only keep an odd grid from looping forever.
@@ -48,16 +52,16 @@ void PlaceItems() {
   for (int32_t i = 0; i < count && room > 0; ++i, --room) {
     Cell c = RandomCell();
     while (!FreeForItem(c)) c = RandomCell();
-    CodeAt(c) = i < mdlMake.MazeWidth ? 2 : 3;
+    CodeAt(c) = i < mdlMake.MazeWidth ? kItemHint : kItemPoints;
   }
 }
 
 int32_t TrapCode(const Cell& c) {
   const bool up = TrapUpFlag(c);
   const bool down = TrapDownFlag(c);
-  if (up && !down) return 5;
-  if (down && !up) return 10;
-  return 5 * (RandomIndex(2) + 1);
+  if (up && !down) return ContentCode(kTrapCeiling, kItemNone);
+  if (down && !up) return ContentCode(kTrapFloorHole, kItemNone);
+  return ContentCode(RandomIndex(2) + 1, kItemNone);
 }
 
 void PlaceTraps() {
@@ -78,7 +82,7 @@ void PlaceContents() {
                   static_cast<int16_t>(mdlMake.MazeWidth - 1),
                   static_cast<int16_t>(mdlMake.MazeDepth - 1)};
   if (!InMaze(goal)) return;
-  CodeAt(goal) = 1;
+  CodeAt(goal) = kItemGoal;
   PlaceItems();
   PlaceTraps();
 }

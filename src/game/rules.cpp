@@ -10,36 +10,27 @@
 
 namespace {
 
-constexpr int16_t kTrapRoomFloor = 3;
-
-bool HasBit(const Cell& c, int bit) {
-  return mdlMake.Maze.Contains(c.floor, c.col, c.row) &&
-         (mdlMake.Maze(c.floor, c.col, c.row) & bit) != 0;
-}
-
 // The digit of a step of travel at a heading at rest, or 0 for none.
 char StepDigit(int32_t degrees) {
   switch (degrees) {
-    case 0: return '5';
-    case 90: return '3';
-    case 180: return '4';
-    case 270: return '2';
+    case 0: return DirDigit(kDirNorth);
+    case 90: return DirDigit(kDirEast);
+    case 180: return DirDigit(kDirSouth);
+    case 270: return DirDigit(kDirWest);
     default: return 0;
   }
 }
 
 char MoveDigit(int16_t action) {
-  if (action == 1 || action == 2) return static_cast<char>('0' + action - 1);
-  if (action != 5 && action != 6) return 0;
+  if (IsClimb(action)) return DirDigit(ClimbDir(action));
+  if (!IsStep(action)) return 0;
   int32_t heading = RoundEven32(static_cast<double>(mdlTazu.Heading));
-  if (action == 6) heading += 180;
+  if (action == kActStepBack) heading += 180;
   heading = ((heading % 360) + 360) % 360;
   return StepDigit(heading);
 }
 
-char OppositeDigit(char digit) {
-  return static_cast<char>('0' + OppositeDir(static_cast<int16_t>(digit - '0')));
-}
+char OppositeDigit(char digit) { return DirDigit(OppositeDir(DigitDir(digit))); }
 
 std::string TurnAdvice(int32_t absolute) {
   const double sum = absolute - static_cast<double>(mdlTazu.Heading) + 360.0;
@@ -53,30 +44,30 @@ std::string TurnAdvice(int32_t absolute) {
 }
 
 std::string Advice(char digit) {
-  switch (digit) {
-    case '0': return Tr("上の階に昇れ");
-    case '1': return Tr("下の階に降りよ");
-    case '2': return TurnAdvice(270);
-    case '3': return TurnAdvice(90);
-    case '4': return TurnAdvice(180);
-    case '5': return TurnAdvice(0);
+  switch (DigitDir(digit)) {
+    case kDirUp: return Tr("上の階に昇れ");
+    case kDirDown: return Tr("下の階に降りよ");
+    case kDirWest: return TurnAdvice(270);
+    case kDirEast: return TurnAdvice(90);
+    case kDirSouth: return TurnAdvice(180);
+    case kDirNorth: return TurnAdvice(0);
     default: return "";
   }
 }
 
 std::string CollectItem(int32_t& code) {
-  const int32_t item = ((code % 5) + 5) % 5;
-  if (item == 1) {
+  const int32_t item = ItemOf(code);
+  if (item == kItemGoal) {
     mdlTazu.GoalReached = kTrue;  // the chest stays
     return Tr("ゴール!!");
   }
-  if (item == 2) {
-    code -= 2;
+  if (item == kItemHint) {
+    code -= kItemHint;
     mdlTazu.HintPapers = Saturate16(int32_t{mdlTazu.HintPapers} + 1);
     return Tr("ヒント紙を手に入れた!!");
   }
-  if (item == 3) {
-    code -= 3;
+  if (item == kItemPoints) {
+    code -= kItemPoints;
     const int32_t points = 25 + RandomIndex(11);
     mdlTazu.Score = Saturate16(int32_t{mdlTazu.Score} + points);
     return Format(Tr("%1点獲得!!"), {std::to_string(points)});
@@ -90,17 +81,7 @@ int16_t CanMove(int16_t dir) {
   const Cell p = mdlTazu.PlayerCell;
   // Only ever asked inside the grid; anything else (the trap room) is refused.
   if (!InMaze(p)) return kFalse;
-  bool open = false;
-  switch (dir) {
-    case 0: open = HasBit(p, 1); break;
-    case 1: open = p.floor < mdlMake.FloorCount - 1 && HasBit(StepCell(p, 1), 1); break;
-    case 2: open = HasBit(p, 2); break;
-    case 3: open = p.col < mdlMake.MazeWidth - 1 && HasBit(StepCell(p, 3), 2); break;
-    case 4: open = HasBit(p, 4); break;
-    case 5: open = p.row < mdlMake.MazeDepth - 1 && HasBit(StepCell(p, 5), 4); break;
-    default: break;
-  }
-  return open ? kTrue : kFalse;
+  return PassageBitSet(p, dir) ? kTrue : kFalse;
 }
 
 void ArrivalEvent() {

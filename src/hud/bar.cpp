@@ -86,7 +86,7 @@ void UpdateScoreLine() {
 void UpdatePositionLine() {
   const Cell& p = mdlTazu.PlayerCell;
   std::string line;
-  if (p.floor == 3) {
+  if (p.floor == kTrapRoomFloor) {
     line = Tr("位置：トラップ, ");
   } else {
     line = Format(Tr("位置：地下%1階, (%2, %3), "),

@@ -14,26 +14,17 @@ namespace {
 constexpr int16_t kStepLimit = 30000;
 constexpr int16_t kDrawLimit = 10000;
 
-// The cell whose byte holds the passage bit of a move in direction dir.
-Cell PassageOwner(const Cell& cell, int16_t dir) {
-  return (dir % 2 == 1) ? StepCell(cell, dir) : cell;
-}
-
-uint8_t PassageBit(int16_t dir) { return static_cast<uint8_t>(1 << (dir / 2)); }
-
 bool SameCell(const Cell& a, const Cell& b) { return a == b; }
 
 void MarkVisited(const Cell& c) {
   if (InMaze(c)) mdlMake.Visited(c.floor, c.col, c.row) = 1;
 }
 
-char DigitOf(int16_t dir) { return static_cast<char>('0' + dir); }
-
 // Undoes the last move of a walk path; false when the path is empty, which
 // a well-formed walk never meets.
 bool Backtrack(Cell& current, std::string& path) {
   if (path.empty()) return false;
-  const auto dir = static_cast<int16_t>(path.back() - '0');
+  const int16_t dir = DigitDir(path.back());
   current = StepCell(current, OppositeDir(dir));
   path.pop_back();
   return true;
@@ -44,7 +35,7 @@ void StepForward(Cell& current, int16_t dir, std::string& path) {
   MarkVisited(current);
   current = StepCell(current, dir);
   MarkVisited(current);
-  path.push_back(DigitOf(dir));
+  path.push_back(DirDigit(dir));
 }
 
 // Counts one step; true when the walk has hit the step limit.
@@ -116,8 +107,8 @@ bool IsCandidateStep(const Cell& n, bool extending) {
   return IsUnvisited(n) != 0;
 }
 
-int16_t LowestCandidate(const std::array<bool, 6>& candidate) {
-  for (int16_t i = 0; i < 6; ++i) {
+int16_t LowestCandidate(const std::array<bool, kDirCount>& candidate) {
+  for (int16_t i = 0; i < kDirCount; ++i) {
     if (candidate[i]) return i;
   }
   return 0;
@@ -127,17 +118,17 @@ int16_t LowestCandidate(const std::array<bool, 6>& candidate) {
 void DrawBiased(int16_t& dir, bool extending) {
   const int16_t t = RandomIndex(15);
   if (t == 0) {
-    dir = RandomIndex(2);
+    dir = RandomIndex(2);  // kDirUp or kDirDown: a rare climb among the level moves
   } else if (t <= 7) {
-    if (mdlMake.EndCell.col >= mdlMake.StartCell.col) dir = 3;
+    if (mdlMake.EndCell.col >= mdlMake.StartCell.col) dir = kDirEast;
   } else {
-    if (mdlMake.EndCell.row >= mdlMake.StartCell.row) dir = 5;
+    if (mdlMake.EndCell.row >= mdlMake.StartCell.row) dir = kDirNorth;
   }
   if (RandomIndex(3) == 0) dir = OppositeDir(dir);
   if (extending) dir = OppositeDir(dir);
 }
 
-int16_t DrawHorizontal(const std::array<bool, 6>& candidate, bool extending) {
+int16_t DrawHorizontal(const std::array<bool, kDirCount>& candidate, bool extending) {
   int16_t dir = 0;
   for (int16_t draws = 1;; ++draws) {
     DrawBiased(dir, extending);
@@ -147,7 +138,7 @@ int16_t DrawHorizontal(const std::array<bool, 6>& candidate, bool extending) {
   return static_cast<int16_t>(LowestCandidate(candidate) + 1);
 }
 
-int16_t DrawVertical(const std::array<bool, 6>& candidate) {
+int16_t DrawVertical(const std::array<bool, kDirCount>& candidate) {
   for (int16_t draws = 1;; ++draws) {
     const int16_t dir = RandomIndex(2);
     if (candidate[dir]) return static_cast<int16_t>(dir + 1);
@@ -168,24 +159,30 @@ int16_t InMaze(const Cell& cell) {
 Cell StepCell(const Cell& cell, int16_t dir) {
   Cell n = cell;
   switch (dir) {
-    case 0: n.floor = Saturate16(int32_t{n.floor} - 1); break;
-    case 1: n.floor = Saturate16(int32_t{n.floor} + 1); break;
-    case 2: n.col = Saturate16(int32_t{n.col} - 1); break;
-    case 3: n.col = Saturate16(int32_t{n.col} + 1); break;
-    case 4: n.row = Saturate16(int32_t{n.row} - 1); break;
-    case 5: n.row = Saturate16(int32_t{n.row} + 1); break;
+    case kDirUp: n.floor = Saturate16(int32_t{n.floor} - 1); break;
+    case kDirDown: n.floor = Saturate16(int32_t{n.floor} + 1); break;
+    case kDirWest: n.col = Saturate16(int32_t{n.col} - 1); break;
+    case kDirEast: n.col = Saturate16(int32_t{n.col} + 1); break;
+    case kDirSouth: n.row = Saturate16(int32_t{n.row} - 1); break;
+    case kDirNorth: n.row = Saturate16(int32_t{n.row} + 1); break;
     default: break;
   }
   return n;
 }
 
-int16_t OppositeDir(int16_t dir) {
-  // (-1)^dir + dir; neither branch can leave the 16-bit range.
-  return static_cast<int16_t>(dir % 2 == 0 ? dir + 1 : dir - 1);
+Cell PassageOwner(const Cell& cell, int16_t dir) {
+  return NeighbourHoldsPassage(dir) ? StepCell(cell, dir) : cell;
+}
+
+bool PassageBitSet(const Cell& cell, int16_t dir) {
+  if (!IsDirection(dir)) return false;
+  const Cell o = PassageOwner(cell, dir);
+  if (!InMaze(o) || !mdlMake.Maze.Contains(o.floor, o.col, o.row)) return false;
+  return (mdlMake.Maze(o.floor, o.col, o.row) & PassageBit(dir)) != 0;
 }
 
 void CarvePassage(const Cell& cell, int16_t dir) {
-  if (dir < 0 || dir > 5) return;
+  if (!IsDirection(dir)) return;
   if (!InMaze(cell) || !InMaze(StepCell(cell, dir))) return;
   const Cell owner = PassageOwner(cell, dir);
   uint8_t& bits = mdlMake.Maze(owner.floor, owner.col, owner.row);
@@ -218,17 +215,19 @@ void MakeMaze(int16_t floors, int16_t width, int16_t depth, int16_t startFloor,
 
 int16_t PickDirection(const Cell& cell, int16_t extending) {
   const bool filling = extending != 0;
-  std::array<bool, 6> candidate{};
-  for (int16_t i = 0; i < 6; ++i) {
+  std::array<bool, kDirCount> candidate{};
+  for (int16_t i = 0; i < kDirCount; ++i) {
     const Cell n = StepCell(cell, i);
     candidate[i] = IsCandidateStep(n, filling);
-    if (!filling && candidate[i] && i >= 2 && SameCell(n, mdlMake.EndCell)) {
+    // The goal is entered at once when it lies across a wall, never through a stairwell.
+    if (!filling && candidate[i] && i >= kDirWest && SameCell(n, mdlMake.EndCell)) {
       return static_cast<int16_t>(i + 1);
     }
   }
-  if (candidate[2] || candidate[3] || candidate[4] || candidate[5]) {
+  if (candidate[kDirWest] || candidate[kDirEast] || candidate[kDirSouth] ||
+      candidate[kDirNorth]) {
     return DrawHorizontal(candidate, filling);
   }
-  if (candidate[0] || candidate[1]) return DrawVertical(candidate);
+  if (candidate[kDirUp] || candidate[kDirDown]) return DrawVertical(candidate);
   return 0;
 }

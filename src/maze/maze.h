@@ -2,12 +2,18 @@
 #pragma once
 #include <cstdint>
 
+#include "state/codes.h"
 #include "state/state.h"
 
-// Direction codes: 0 up, 1 down, 2 west (col-1), 3 east, 4 south (row-1), 5 north.
 int16_t InMaze(const Cell& cell);
+// The neighbour in direction dir (state/codes.h); the cell itself for a code outside 0..5.
 Cell StepCell(const Cell& cell, int16_t dir);
-int16_t OppositeDir(int16_t dir);
+// The cell whose Maze byte holds the passage from cell in direction dir.
+Cell PassageOwner(const Cell& cell, int16_t dir);
+// Whether the passage's bit is set in the byte that holds it; false when that
+// cell is off the grid. Only that byte is read, so a bit on the grid's low
+// edge counts.
+bool PassageBitSet(const Cell& cell, int16_t dir);
 void CarvePassage(const Cell& cell, int16_t dir);
 int16_t IsUnvisited(const Cell& cell);
 

@@ -64,7 +64,6 @@ float TextWidth(Surface& s, const std::string& utf8);
 // one it moves to the start of the next line.
 void Print(Surface& s, const std::string& utf8, bool lineEnd);
 void Refresh(Surface& s);
-int ScaleWidth(const Surface& s);
 
 // Drawing contexts, regions and brushes.
 using DC = Surface*;

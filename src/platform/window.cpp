@@ -244,7 +244,7 @@ void Present(bool exposed) {
 bool AnyDirty() { return picMain.Dirty || picBar.Dirty || frmMain.Dirty || picHelp.Dirty; }
 
 void SetIcon(const std::vector<uint32_t>& iconRgba) {
-  if (iconRgba.size() != 32 * 32) return;
+  if (iconRgba.size() != size_t{32} * 32) return;
   // 0xAABBGGRR words are SDL's packed ABGR8888.
   SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(iconRgba.data()), 32,
                                                          32, 32, 32 * 4, SDL_PIXELFORMAT_ABGR8888);

@@ -18,6 +18,16 @@ struct DrawOrderList {
   int32_t count = 0;
 };
 
+// The renderer's per-frame scratch, in one place: rebuilt by every frame,
+// kept between frames only so that a frame allocates nothing. GridPoints,
+// the projected corners, is the record's own field (state/state.h).
+struct ViewScratch {
+  DrawOrderList drawOrder;
+  std::array<DrawOrderEntry, 169> sortBuffer;  // merge space for the draw order
+  Array3<ProjectedPoint> itemPoints;           // (0, i, j): the window cells' item centres
+};
+extern ViewScratch viewScratch;
+
 // The view window of the current frame.
 struct ViewWindow {
   int16_t n = 14, col0 = 0, row0 = 0;

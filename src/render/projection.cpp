@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
-
 // Pixel coordinate from a projected offset; saturates rather than wraps.
 int32_t ToPixel(double projected) {
   const int64_t v = int64_t{RoundEven32(projected * 10)} + 160;
@@ -47,9 +45,6 @@ const HeadingTrig& TrigOfHeading() {
 }
 
 }  // namespace
-
-double CosDeg(float angle) { return std::cos(static_cast<double>(angle) * kPi / 180); }
-double SinDeg(float angle) { return std::sin(static_cast<double>(angle) * kPi / 180); }
 
 double Perspective(double v, double depth, int16_t focal) {
   const double t = depth / 2 + focal;

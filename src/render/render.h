@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "state/numbers.h"
 #include "state/state.h"
 
 // Names the entry GridPoints(level, i, j).
@@ -11,8 +12,6 @@ struct GridCorner {
   int16_t level = 0, i = 0, j = 0;
 };
 
-double CosDeg(float angle);
-double SinDeg(float angle);
 double Perspective(double v, double depth, int16_t focal);
 ProjectedPoint ProjectPoint(int16_t height, int16_t y, int16_t z);
 void FillQuad(const GridCorner corners[4], int32_t color);

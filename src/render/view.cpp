@@ -7,10 +7,9 @@
 #include "render/internal.h"
 #include "state/numbers.h"
 
-namespace {
+ViewScratch viewScratch;
 
-DrawOrderList drawOrder;  // reused each frame, rebuilt from nothing
-std::array<DrawOrderEntry, 169> sortBuffer;  // merge space, kept between frames
+namespace {
 
 bool InMazeAt(int32_t f, int32_t c, int32_t r) {
   return InMaze(Cell{Saturate16(f), Saturate16(c), Saturate16(r)}) != 0;
@@ -35,11 +34,12 @@ void DrawHoles(const ViewWindow& w) {
   for (int32_t j = 0; j < w.n - 1; ++j) {
     for (int32_t i = 0; i < w.n - 1; ++i) {
       const int32_t c = w.col0 + i, r = w.row0 + j;
-      if (InMazeAt(f, c, r) && ((MazeAt(f, c, r) & 1) != 0 || ContentAt(f, c, r) / 5 == 1))
+      if (InMazeAt(f, c, r) &&
+          ((MazeAt(f, c, r) & kOpenUp) != 0 || TrapOf(ContentAt(f, c, r)) == kTrapCeiling))
         HoleQuad(0, i, j);
       // The passage bit of the cell below, but the trap kind of this floor.
       if (InMazeAt(f + 1, c, r) &&
-          ((MazeAt(f + 1, c, r) & 1) != 0 || ContentAt(f, c, r) / 5 == 2))
+          ((MazeAt(f + 1, c, r) & kOpenUp) != 0 || TrapOf(ContentAt(f, c, r)) == kTrapFloorHole))
         HoleQuad(1, i, j);
     }
   }
@@ -66,8 +66,8 @@ void DrawCell(const DrawOrderEntry& e, const ViewWindow& w, int16_t westSlot, in
     if (s == itemSlot) DrawItem(f, c, r, i, j);
     if (s == 2) break;
     if (s == westSlot) {
-      if ((bits & 2) == 0) WestWall(i, j);
-    } else if ((bits & 4) == 0) {
+      if ((bits & kOpenWest) == 0) WestWall(i, j);
+    } else if ((bits & kOpenSouth) == 0) {
       SouthWall(i, j);
     }
   }
@@ -81,10 +81,11 @@ bool Before(const DrawOrderEntry& n, const DrawOrderEntry& k) {
 }
 
 // A stable sort: runs of eight by insertion, then bottom-up merges through
-// sortBuffer, where std::stable_sort would take a buffer from the heap every
-// frame.
+// the kept sortBuffer, where std::stable_sort would take a buffer from the
+// heap every frame.
 void StableSort(DrawOrderEntry* entries, int32_t count) {
   constexpr int32_t kRun = 8;
+  DrawOrderEntry* buffer = viewScratch.sortBuffer.data();
   for (int32_t lo = 0; lo < count; lo += kRun) {
     const int32_t hi = std::min(lo + kRun, count);
     for (int32_t i = lo + 1; i < hi; ++i) {
@@ -97,10 +98,9 @@ void StableSort(DrawOrderEntry* entries, int32_t count) {
   for (int32_t width = kRun; width < count; width *= 2) {
     for (int32_t lo = 0; lo < count; lo += 2 * width) {
       const int32_t mid = std::min(lo + width, count), hi = std::min(lo + 2 * width, count);
-      std::merge(entries + lo, entries + mid, entries + mid, entries + hi, sortBuffer.data() + lo,
-                 Before);
+      std::merge(entries + lo, entries + mid, entries + mid, entries + hi, buffer + lo, Before);
     }
-    std::copy(sortBuffer.data(), sortBuffer.data() + count, entries);
+    std::copy(buffer, buffer + count, entries);
   }
 }
 
@@ -118,7 +118,7 @@ uint8_t MazeAt(int32_t f, int32_t c, int32_t r) {
 
 ViewWindow CurrentWindow() {
   const Cell& p = mdlTazu.PlayerCell;
-  if (p.floor == 3) return ViewWindow{2, p.col, p.row};
+  if (p.floor == kTrapRoomFloor) return ViewWindow{2, p.col, p.row};
   return ViewWindow{14, Saturate16(p.col - 6), Saturate16(p.row - 6)};
 }
 
@@ -135,6 +135,7 @@ void FillGridPoints(const ViewWindow& w) {
 
 const DrawOrderList& BuildDrawOrder(const ViewWindow& w) {
   const auto& grid = mdlTazu.GridPoints;
+  DrawOrderList& drawOrder = viewScratch.drawOrder;
   drawOrder.count = 0;
   if (!grid.Contains(0, w.n - 1, w.n - 1)) return drawOrder;
   for (int32_t j = 0; j < w.n - 1; ++j) {
@@ -147,9 +148,7 @@ const DrawOrderList& BuildDrawOrder(const ViewWindow& w) {
                          RoundEven32(std::fabs(grid(0, i + 1, j + 1).lateral))};
     }
   }
-  // Inserting each cell before the first entry it goes before leaves cells
-  // with equal keys in visiting order: the list of a stable sort, which moves
-  // far fewer entries.
+  // Cells with equal keys stay in visiting order, row by row.
   StableSort(drawOrder.entries.data(), drawOrder.count);
   return drawOrder;
 }
@@ -168,7 +167,7 @@ void RenderView() {
   StretchBlt(GetDC(picMain), 0, 0, 320, 320, GetDC(frmMain), 0, 0, 80, 80, SRCCOPY);
   const ViewWindow w = CurrentWindow();
   FillGridPoints(w);
-  if (mdlTazu.PlayerCell.floor == 3) {
+  if (mdlTazu.PlayerCell.floor == kTrapRoomFloor) {
     RenderTrapRoom();
     EndDeferredPaint(picMain);
     return;

@@ -27,17 +27,17 @@ void TitleKey(int16_t keyCode) {
 void ToggleMark() {
   TazuModule& t = mdlTazu;
   const Cell& p = t.PlayerCell;
-  if (p.floor == 3) return;
+  if (p.floor == kTrapRoomFloor) return;
   if (!t.Contents.Contains(p.floor, p.col, p.row)) return;
   int32_t& code = t.Contents(p.floor, p.col, p.row);
-  if (code == 4) {
-    code = 0;
-  } else if (code % 5 == 0) {
-    if (code > 0) {
+  if (code == kItemMark) {
+    code = kItemNone;
+  } else if (ItemOf(code) == kItemNone) {
+    if (TrapOf(code) != kTrapNone) {
       t.MessageLines[0] = Tr("トラップ摘出!!");
       RedrawBar(t.Difficulty);
     }
-    code = 4;
+    code = ContentCode(kTrapNone, kItemMark);
   }
   RenderView();
 }
@@ -57,10 +57,10 @@ void SpaceKey(bool shifted) {
 void PlayKey(int16_t keyCode, bool shifted) {
   TazuModule& t = mdlTazu;
   switch (keyCode) {
-    case vbKeyLeft: t.HeldCommand = 3; break;
-    case vbKeyRight: t.HeldCommand = 4; break;
-    case vbKeyUp: t.HeldCommand = shifted ? 1 : 5; break;
-    case vbKeyDown: t.HeldCommand = shifted ? 2 : 6; break;
+    case vbKeyLeft: t.HeldCommand = kActTurnLeft; break;
+    case vbKeyRight: t.HeldCommand = kActTurnRight; break;
+    case vbKeyUp: t.HeldCommand = shifted ? kActClimbUp : kActStepForward; break;
+    case vbKeyDown: t.HeldCommand = shifted ? kActClimbDown : kActStepBack; break;
     case vbKeySpace: SpaceKey(shifted); break;
     case vbKeyEscape: ResetGame(); break;
     default: break;
@@ -80,4 +80,4 @@ void KeyDown(int16_t keyCode, int16_t shift) {
   }
 }
 
-void KeyUp(int16_t, int16_t) { mdlTazu.HeldCommand = 0; }
+void KeyUp(int16_t, int16_t) { mdlTazu.HeldCommand = kActNone; }

@@ -43,8 +43,8 @@ void ResetGame() {
   t.Heading = 0;
   t.Pivot = WorldPoint{};
   t.GoalReached = kFalse;
-  t.HeldCommand = 0;
-  t.Action = 0;
+  t.HeldCommand = kActNone;
+  t.Action = kActNone;
   t.HintPapers = 0;
   t.ActionFrames = 0;
   t.PlayerCell = Cell{};

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <istream>
 #include <map>
+#include <optional>
+#include <sstream>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -45,7 +47,17 @@ int16_t ScriptClock() {
 struct Runner {
   std::ostream& out;
   int boxesAtStart = 0;
+  // Each state line and cell line as last printed (state lines start from
+  // the record as the run began), for `state changed` and `maze changed`.
+  std::map<std::string, std::string> shownState, shownCells;
 };
+
+// Prints a "key=value" or "cell F C R maze=..." line and remembers it.
+void Show(Runner& run, std::map<std::string, std::string>& shown, const std::string& key,
+          const std::string& line) {
+  run.out << line << "\n";
+  shown[key] = line;
+}
 
 Fields Split(std::string_view line) {
   Fields fields;
@@ -118,7 +130,7 @@ void KeyEvent(int16_t code, int16_t shift, bool down) {
 void Key(const Fields& f, bool down, bool up) {
   Arity(f, 1, 2);
   const int16_t code = KeyCode(f[1]);
-  const int16_t shift = f.size() > 2 ? Int16(f[2], 0, vbShiftMask + vbCtrlMask + vbAltMask) : 0;
+  const int16_t shift = f.size() > 2 ? Int16(f[2], 0, vbShiftMask + vbCtrlMask + vbAltMask) : int16_t{0};
   if (down) KeyEvent(code, shift, true);
   if (up) KeyEvent(code, shift, false);
 }
@@ -153,7 +165,7 @@ void Seed(const Fields& f) {
 
 Cell GridCell(const Array3<uint8_t>& grid, const Fields& f, size_t at, bool trapRoom) {
   if (!grid.Allocated()) throw BadLine{"there is no maze yet"};
-  const int64_t floors = trapRoom ? 3 : grid.n0 - 1;
+  const int64_t floors = trapRoom ? kTrapRoomFloor : grid.n0 - 1;
   Cell c;
   c.floor = Int16(f[at], 0, floors);
   c.col = Int16(f[at + 1], 0, grid.n1 - 1);
@@ -164,9 +176,10 @@ Cell GridCell(const Array3<uint8_t>& grid, const Fields& f, size_t at, bool trap
 void SetMaze(const Fields& f) {
   Arity(f, 4, 4);
   const Cell c = GridCell(mdlMake.Maze, f, 1, false);
-  const auto bits = static_cast<uint8_t>(Integer(f[4], 0, 7));
+  const auto bits = static_cast<uint8_t>(Integer(f[4], 0, kAllOpen));
   // The grid never opens outwards; CanMove relies on it.
-  if (((bits & 1) && c.floor == 0) || ((bits & 2) && c.col == 0) || ((bits & 4) && c.row == 0))
+  if (((bits & kOpenUp) && c.floor == 0) || ((bits & kOpenWest) && c.col == 0) ||
+      ((bits & kOpenSouth) && c.row == 0))
     throw BadLine{"a passage out of the grid"};
   mdlMake.Maze(c.floor, c.col, c.row) = bits;
 }
@@ -201,7 +214,7 @@ void SetSolutionPath(const Fields& f) {
   Arity(f, 0, 1);
   const std::string path = f.size() > 1 ? std::string(f[1]) : std::string();
   for (char d : path)
-    if (d < '0' || d > '5') throw BadLine{"a route holds only the digits 0 to 5"};
+    if (!IsDirection(DigitDir(d))) throw BadLine{"a route holds only the digits 0 to 5"};
   mdlMake.SolutionPath = path;
 }
 
@@ -293,26 +306,81 @@ void PrintTazuModule(std::ostream& out) {
       << "\nTrapTransit=" << t.TrapTransit << "\nTrapHoleLevel=" << t.TrapHoleLevel << "\n";
 }
 
-void State(Runner& run, const Fields& f) {
-  Arity(f, 0, 0);
-  PrintMakeModule(run.out);
-  PrintTazuModule(run.out);
-  run.out << "LastSecond=" << LastSecond << "\nCaption=" << Caption()
-          << "\nMessageBoxes=" << MessageBoxCount() - run.boxesAtStart << "\n";
+void PrintState(Runner& run, std::ostream& out) {
+  PrintMakeModule(out);
+  PrintTazuModule(out);
+  out << "LastSecond=" << LastSecond << "\nCaption=" << Caption()
+      << "\nMessageBoxes=" << MessageBoxCount() - run.boxesAtStart << "\n";
 }
 
-void MazeDump(Runner& run, const Fields& f) {
-  Arity(f, 0, 0);
-  const auto& maze = mdlMake.Maze;
+// The record's lines, each with its field name.
+std::vector<std::pair<std::string, std::string>> StateLines(Runner& run) {
+  std::ostringstream all;
+  PrintState(run, all);
+  std::vector<std::pair<std::string, std::string>> lines;
+  std::istringstream in(all.str());
+  for (std::string line; std::getline(in, line);) lines.emplace_back(line.substr(0, line.find('=')), line);
+  return lines;
+}
+
+// The whole record; the named fields' lines in the order asked (MessageLines
+// names its three lines); or `changed`: the lines that differ from the last
+// time they were printed.
+void State(Runner& run, const Fields& f) {
+  const auto lines = StateLines(run);
+  if (f.size() == 1) {
+    for (const auto& [key, line] : lines) Show(run, run.shownState, key, line);
+    return;
+  }
+  if (f.size() == 2 && f[1] == "changed") {
+    for (const auto& [key, line] : lines)
+      if (run.shownState[key] != line) Show(run, run.shownState, key, line);
+    return;
+  }
+  for (size_t i = 1; i < f.size(); ++i) {
+    const std::string name(f[i]);
+    bool found = false;
+    for (const auto& [key, line] : lines) {
+      if (key == name || (name == "MessageLines" && key.starts_with("MessageLines"))) {
+        Show(run, run.shownState, key, line);
+        found = true;
+      }
+    }
+    if (!found) throw BadLine{"no such field: " + name};
+  }
+}
+
+std::string CellLineOf(int32_t fl, int32_t c, int32_t r) {
   const auto& contents = mdlTazu.Contents;
+  std::string line = "cell " + std::to_string(fl) + " " + std::to_string(c) + " " +
+                     std::to_string(r) + " maze=" + std::to_string(int{mdlMake.Maze(fl, c, r)}) +
+                     " contents=";
+  return line + (contents.Contains(fl, c, r) ? std::to_string(contents(fl, c, r)) : "-");
+}
+
+void PrintCell(Runner& run, int32_t fl, int32_t c, int32_t r, bool onlyChanged) {
+  const std::string line = CellLineOf(fl, c, r);
+  const std::string key = line.substr(0, line.find(" maze="));
+  if (!onlyChanged || run.shownCells[key] != line) Show(run, run.shownCells, key, line);
+}
+
+// One cell's line of the maze dump.
+void CellLine(Runner& run, const Fields& f) {
+  Arity(f, 3, 3);
+  const Cell c = GridCell(mdlMake.Maze, f, 1, false);
+  PrintCell(run, c.floor, c.col, c.row, false);
+}
+
+// Every cell, or `changed`: the cells whose line differs from the last time
+// it was printed (every cell never printed).
+void MazeDump(Runner& run, const Fields& f) {
+  Arity(f, 0, 1);
+  const bool onlyChanged = f.size() == 2;
+  if (onlyChanged && f[1] != "changed") throw BadLine{"maze takes only the word changed"};
+  const auto& maze = mdlMake.Maze;
   for (int32_t fl = 0; fl < maze.n0; ++fl)
     for (int32_t r = 0; r < maze.n2; ++r)
-      for (int32_t c = 0; c < maze.n1; ++c) {
-        run.out << "cell " << fl << " " << c << " " << r << " maze=" << int{maze(fl, c, r)}
-                << " contents=";
-        if (contents.Contains(fl, c, r)) run.out << contents(fl, c, r) << "\n";
-        else run.out << "-\n";
-      }
+      for (int32_t c = 0; c < maze.n1; ++c) PrintCell(run, fl, c, r, onlyChanged);
 }
 
 void Shot(const Fields& f) {
@@ -335,6 +403,7 @@ void Run(Runner& run, const Fields& f) {
   else if (cmd == "set") Set(f);
   else if (cmd == "state") State(run, f);
   else if (cmd == "maze") MazeDump(run, f);
+  else if (cmd == "cell") CellLine(run, f);
   else if (cmd == "shot") Shot(f);
   else if (cmd == "lang") Lang(f);
   else throw BadLine{"unknown command"};
@@ -345,8 +414,8 @@ bool Skipped(std::string_view line) {
   return first == std::string_view::npos || line[first] == '#';
 }
 
-std::ostream* scriptOut = nullptr;
-int boxesAtStart = 0;
+// The run under way, kept from line to line for `state changed`.
+std::optional<Runner> runner;
 
 }  // namespace
 
@@ -362,24 +431,24 @@ bool BeginScript(std::ostream& out, std::ostream& err) {
     EndScript();
     return false;
   }
-  scriptOut = &out;
-  boxesAtStart = MessageBoxCount();
+  runner.emplace(Runner{out, MessageBoxCount(), {}, {}});
+  for (const auto& [key, line] : StateLines(*runner)) runner->shownState[key] = line;
   return true;
 }
 
 int RunScriptLine(std::string line, int number, std::ostream& err, bool* ticked) {
   if (!line.empty() && line.back() == '\r') line.pop_back();
   if (Skipped(line)) return 0;
-  Runner run{*scriptOut, boxesAtStart};
+  Runner& run = *runner;
   const int64_t before = ticksRun;
   try {
     Run(run, Split(line));
   } catch (const BadLine& bad) {
-    scriptOut->flush();
+    run.out.flush();
     err << "tazu-script: line " << number << ": " << bad.why << ": " << line << "\n";
     return 2;
   } catch (const Failure& failure) {
-    scriptOut->flush();
+    run.out.flush();
     err << "tazu-script: line " << number << ": " << failure.why << ": " << line << "\n";
     return 1;
   } catch (const Quit&) {
@@ -396,7 +465,7 @@ void EndScript() {
   ShowCard(false);
   SetClockSource(nullptr);
   SetFixedSeed(false, 0);
-  scriptOut = nullptr;
+  runner.reset();
 }
 
 int RunScript(std::istream& in, std::ostream& out, std::ostream& err) {

@@ -30,3 +30,9 @@ inline int16_t Saturate16(int32_t v) {
   if (v < -32768) return -32768;
   return static_cast<int16_t>(v);
 }
+
+// Cosine and sine of an angle in degrees. Pi to these fourteen places is the
+// game's own: every frame and position is rounded from it.
+constexpr double kPi = 3.14159265358979;
+inline double CosDeg(float angle) { return std::cos(static_cast<double>(angle) * kPi / 180); }
+inline double SinDeg(float angle) { return std::sin(static_cast<double>(angle) * kPi / 180); }

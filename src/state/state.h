@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "state/codes.h"
+
 // Flags are 16-bit: -1 true, 0 false.
 constexpr int16_t kTrue = -1;
 constexpr int16_t kFalse = 0;
@@ -70,13 +72,13 @@ struct Array3 {
 struct MakeModule {
   Cell EndCell;
   Array3<uint8_t> Visited;      // only while MakeMaze runs
-  Array3<uint8_t> Maze;         // passage bits 1 (up), 2 (west), 4 (south)
+  Array3<uint8_t> Maze;         // passage bits kOpenUp, kOpenWest, kOpenSouth
   Array3<uint8_t> WalkVisited;  // only while MakeMaze runs
   int16_t FloorCount = 0;
   int16_t MazeWidth = 0;
   int16_t MazeDepth = 0;
   Cell StartCell;
-  std::string SolutionPath;  // direction digits from the player's cell to the goal
+  std::string SolutionPath;  // route digits (DirDigit) from the player's cell to the goal
 };
 
 // Play state, declared with the rest of the game.
@@ -86,11 +88,11 @@ struct TazuModule {
   std::array<std::string, 3> MessageLines;
   WorldPoint Pivot;
   int16_t GoalReached = 0;
-  int16_t HeldCommand = 0;
+  int16_t HeldCommand = 0;  // an action code, kAct*
   int16_t Action = 0;
   int16_t HintPapers = 0;
   int16_t ActionFrames = 0;
-  Array3<int32_t> Contents;  // content code: trap kind * 5 + item
+  Array3<int32_t> Contents;  // content codes: ContentCode(trap kind, item)
   Cell PlayerCell;
   WorldPoint CameraPos;
   int16_t TrapReturnFloor = 0;

@@ -1,2 +1,0 @@
-// Shared by the tools and the tests.
-#pragma once
