@@ -226,7 +226,7 @@ TEST(BoundPresses, KeyboardAsBeforeAndPadsAsItsKeys) {
   mdlTazu.Playing = kTrue;
   mdlTazu.GoalReached = kFalse;
   const GameHandlers h = Bound(DefaultBindings(false));
-  const auto run = [&](std::vector<InputEvent> events) {
+  const auto run = [&](const std::vector<InputEvent>& events) {
     calls.clear();
     for (const InputEvent& e : events) h.Press(e);
     return calls;

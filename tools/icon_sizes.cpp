@@ -13,7 +13,7 @@ uint32_t Luma(uint32_t p) {
 }  // namespace
 
 std::vector<uint32_t> IconAtSize(const std::vector<uint32_t>& icon, int size) {
-  if (icon.size() != static_cast<std::size_t>(kIcon * kIcon) || size < 1) return {};
+  if (icon.size() != static_cast<std::size_t>(kIcon) * kIcon || size < 1) return {};
   std::vector<uint32_t> out(static_cast<std::size_t>(size) * size, 0);
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {

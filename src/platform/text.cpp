@@ -53,8 +53,6 @@ constexpr char kNoFont[] =
 constexpr char kNoLatinFont[] =
     "no font for the translations found (install the Debian package fonts-dejavu-extra)";
 
-FaceState& Face();
-
 // Points at 96 dpi. The Latin face is sized by its whole height, ascender
 // to descender, rather than its em: so sized its lines take the rows the
 // Japanese em square takes, and no descender reaches the line below.

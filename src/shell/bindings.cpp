@@ -179,7 +179,7 @@ Bindings ReadBindings(const ConfFile& conf, std::optional<bool> confirmEast,
           break;
         }
     if (!why.empty()) {
-      say(l, name + ": " + why + "; " + name + " keeps its keys");
+      say(l, name + ": " + why + "; " + name + " keeps its keys");  // NOLINT(performance-inefficient-string-concatenation): one message
       continue;
     }
     lines[k] = {l.line, inputs};

@@ -2,6 +2,7 @@
 // game's keys. A press reaches the game's handlers as the key it stands
 // for, so the game and its recordings cannot tell a pad from the keyboard.
 #pragma once
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,7 +25,7 @@ constexpr const char* kBoundKeyNames[kBoundKeys] = {"Up",     "Down",   "Left", 
 constexpr const char* kPadConfirmName = "pad-confirm";
 
 struct Bindings {
-  std::vector<Input> inputs[kBoundKeys];
+  std::array<std::vector<Input>, kBoundKeys> inputs;
 };
 
 // The game's own keys and the pad layout.

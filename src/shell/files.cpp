@@ -141,7 +141,7 @@ void RemoveTemporaries(const std::string& path) {
   while (const dirent* e = readdir(d)) {
     const std::string name = e->d_name;
     if (name.size() == prefix.size() + 6 && name.starts_with(prefix))
-      unlink((dir + "/" + name).c_str());
+      unlink((dir + '/' + name).c_str());
   }
   closedir(d);
 }
@@ -196,7 +196,7 @@ std::string MoveAside(const std::string& path, const std::string& kind) {
   const std::string base = path + "." + kind + "-" + stamp;
   // Never over an earlier one moved aside in the same second.
   for (int n = 0; n < 100; ++n) {
-    const std::string to = n == 0 ? base : base + "-" + std::to_string(n);
+    std::string to = n == 0 ? base : base + "-" + std::to_string(n);
     struct stat st{};
     if (lstat(to.c_str(), &st) == 0) continue;
     if (rename(path.c_str(), to.c_str()) != 0) return {};

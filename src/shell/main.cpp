@@ -162,9 +162,10 @@ std::optional<int> ReadOptions(int argc, char** argv) {
       if (!o.language.empty()) return Usage("--lang given twice");
       if (!OptionValue("--lang", argc, argv, &i, &value)) return Usage("--lang needs a CODE");
       if (!SetLanguage(value)) {
-        std::string known;
-        for (const std::string& code : Languages()) known += (known.empty() ? "" : ", ") + code;
-        return Usage("no language '" + value + "' (there are: " + known + ")");
+        std::string why = "no language '" + value + "' (there are:";
+        for (const std::string& code : Languages()) why += " " + code + ",";
+        why.back() = ')';
+        return Usage(why);
       }
       o.language = value;
     } else if (IsOption(arg, "--record")) {

@@ -18,7 +18,7 @@ bool OpenGame(std::string* error) {
 }
 
 bool ChooseLanguage(const std::string& code, std::string* error) {
-  const std::string before = Language();
+  const std::string before = Language();  // NOLINT(performance-unnecessary-copy-initialization): SetLanguage changes it
   if (!SetLanguage(code)) {
     std::string known;
     for (const std::string& c : Languages()) known += (known.empty() ? "" : ", ") + c;

@@ -62,7 +62,7 @@ std::string NewRecordingPath() {
     // The count padded, so that names sort in the order the games began.
     char number[16];
     std::snprintf(number, sizeof number, "%06d", ++count % 1000000);
-    const std::string path =
+    std::string path =
         dir + "/" + stamp + "-" + std::to_string(getpid()) + "-" + number + ".tazu";
     // Made here, empty, so no other copy of the game takes the name.
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);

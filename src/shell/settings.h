@@ -33,7 +33,7 @@ struct SettingOptions {
   std::string lang;     // --lang ja|en
   bool noSave = false;  // --no-save
 };
-Settings WithOptions(Settings fromFile, const SettingOptions& options);
+Settings WithOptions(Settings s, const SettingOptions& o);
 
 // Parses one value; false when it is not one the setting takes.
 bool ParseScale(const std::string& value, int* scale);
