@@ -134,6 +134,15 @@ x_wait_window() {
   return 1
 }
 
+# x_session [WxHxD]: a virtual X server (of that screen size) with a window
+# manager. Skips (exit 77) when the tools or an X server cannot be had, and
+# calls the test's own fail when the window manager does not start.
+x_session() {
+  x_have_tools || { echo "SKIP: test tools missing (run scripts/deps.sh check)"; exit 77; }
+  x_start "${1:-}" || { echo "SKIP: no X server could be started"; exit 77; }
+  x_start_wm || fail "the window manager did not start"
+}
+
 # x_launch GAME [WxHxD [ARG...]]: a virtual X server (of that screen size)
 # with a window manager, and the game in it, given those arguments; sets
 # gpid and wid. Skips (exit 77)
@@ -142,9 +151,7 @@ x_launch() {
   local game=$1 screen=${2:-}
   shift $(($# < 2 ? $# : 2))
   [[ -x "$game" ]] || fail "no game binary at $game"
-  x_have_tools || { echo "SKIP: test tools missing (run scripts/deps.sh check)"; exit 77; }
-  x_start "$screen" || { echo "SKIP: no X server could be started"; exit 77; }
-  x_start_wm || fail "the window manager did not start"
+  x_session "$screen"
   "$game" "$@" >"$X_TMP/game.log" 2>&1 &
   gpid=$!
   X_PIDS+=("$gpid")

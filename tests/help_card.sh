@@ -18,10 +18,8 @@ fail() { x_fail help_card "$@"; }
 ok() { x_ok "$@"; }
 
 [[ -x "$game" && -x "$script" ]] || fail "build/tazu and build/tazu-script are needed"
-x_have_tools || { echo "SKIP: test tools missing (run scripts/deps.sh check)"; exit 77; }
 # Room for a 2x window.
-x_start 1280x1024x24 || { echo "SKIP: no X server could be started"; exit 77; }
-x_start_wm || fail "the window manager did not start"
+x_session 1280x1024x24
 # The player's own files are never touched.
 export HOME="$X_TMP/home" XDG_CONFIG_HOME="$X_TMP/home/.config"
 export XDG_DATA_HOME="$X_TMP/home/.local/share" XDG_STATE_HOME="$X_TMP/home/.local/state"

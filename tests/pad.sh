@@ -37,9 +37,7 @@ cp "$X_TMP/bindings.out" "$XDG_CONFIG_HOME/tazu/tazu.conf"
   [[ ! -s "$X_TMP/bindings.err" ]] || fail "--bindings: its own lines do not read back alike"
 ok "--bindings: $(wc -l <"$X_TMP/bindings.lines") lines, the bad line named, and they read back alike"
 
-x_have_tools || { echo "SKIP: test tools missing (run scripts/deps.sh check)"; exit 77; }
-x_start || { echo "SKIP: no X server could be started"; exit 77; }
-x_start_wm || fail "the window manager did not start"
+x_session
 
 # session NAME UP RIGHT SHIFT SPACE ESCAPE: the session as a
 # tazu-window-drive script, each game key pressed as the line given, with

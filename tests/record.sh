@@ -16,9 +16,7 @@ fail() { x_fail record "$@"; }
 ok() { x_ok "$@"; }
 
 [[ -x "$game" && -x "$script" ]] || fail "build/tazu and build/tazu-script are needed"
-x_have_tools || { echo "SKIP: test tools missing (run scripts/deps.sh check)"; exit 77; }
-x_start || { echo "SKIP: no X server could be started"; exit 77; }
-x_start_wm || fail "the window manager did not start"
+x_session
 rec="$X_TMP/session.tazu"
 "$game" --record "$rec" >"$X_TMP/game.log" 2>&1 &
 gpid=$!

@@ -17,9 +17,7 @@ fail() { x_fail replay_window "$@"; }
 ok() { x_ok "$@"; }
 
 [[ -x "$game" && -x "$script" ]] || fail "build/tazu and build/tazu-script are needed"
-x_have_tools || { echo "SKIP: test tools missing (run scripts/deps.sh check)"; exit 77; }
-x_start || { echo "SKIP: no X server could be started"; exit 77; }
-x_start_wm || fail "the window manager did not start"
+x_session
 export HOME="$X_TMP/player"
 export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" \
   XDG_STATE_HOME="$HOME/.local/state"

@@ -14,9 +14,7 @@ fail() { x_fail window_state "$@"; }
 ok() { x_ok "$@"; }
 
 [[ -x "$game" ]] || fail "no game binary at $game"
-x_have_tools || { echo "SKIP: test tools missing (run scripts/deps.sh check)"; exit 77; }
-x_start 1024x768x24 || { echo "SKIP: no X server could be started"; exit 77; }
-x_start_wm || fail "the window manager did not start"
+x_session 1024x768x24
 state="$XDG_STATE_HOME/tazu/window"
 
 launch() {
