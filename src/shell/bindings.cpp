@@ -179,7 +179,8 @@ Bindings ReadBindings(const ConfFile& conf, std::optional<bool> confirmEast,
           break;
         }
     if (!why.empty()) {
-      say(l, name + ": " + why + "; " + name + " keeps its keys");  // NOLINT(performance-inefficient-string-concatenation): one message
+      // NOLINTNEXTLINE(performance-inefficient-string-concatenation): one message
+      say(l, name + ": " + why + "; " + name + " keeps its keys");
       continue;
     }
     lines[k] = {l.line, inputs};

@@ -141,7 +141,7 @@ void RemoveTemporaries(const std::string& path) {
   while (const dirent* e = readdir(d)) {
     const std::string name = e->d_name;
     if (name.size() == prefix.size() + 6 && name.starts_with(prefix))
-      unlink((dir + '/' + name).c_str());
+      unlink((dir + '/').append(name).c_str());
   }
   closedir(d);
 }

@@ -18,7 +18,9 @@ bool OpenGame(std::string* error) {
 }
 
 bool ChooseLanguage(const std::string& code, std::string* error) {
-  const std::string before = Language();  // NOLINT(performance-unnecessary-copy-initialization): SetLanguage changes it
+  // A copy: SetLanguage changes what Language() refers to.
+  // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
+  const std::string before = Language();
   if (!SetLanguage(code)) {
     std::string known;
     for (const std::string& c : Languages()) known += (known.empty() ? "" : ", ") + c;
