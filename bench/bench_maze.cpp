@@ -2,7 +2,7 @@
 
 #include "game/rules.h"
 #include "maze/maze.h"
-#include "platform/platform.h"
+#include "platform/random.h"
 #include "state/state.h"
 
 // What the space bar costs on Hard before the first view: a 3x14x14 maze and

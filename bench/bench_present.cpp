@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/video.h"
+#include "platform/window.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/video.h"
 #include "render/render.h"
 #include "render_scenes.h"
 #include "state/state.h"

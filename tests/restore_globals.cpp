@@ -4,7 +4,8 @@
 // test after it.
 #include <gtest/gtest.h>
 
-#include "platform/platform.h"
+#include "platform/clock.h"
+#include "platform/random.h"
 
 namespace {
 

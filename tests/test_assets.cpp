@@ -7,7 +7,7 @@
 
 #include "assets/assets.h"
 #include "icon_sizes.h"
-#include "platform/platform.h"
+#include "platform/video.h"
 #include "render_scenes.h"
 
 namespace {

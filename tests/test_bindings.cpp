@@ -11,8 +11,8 @@
 
 #include "platform/input.h"
 #include "platform/keys.h"
-#include "platform/platform.h"
 #include "platform/virtual_input.h"
+#include "platform/window.h"
 #include "shell/bindings.h"
 #include "shell/conf.h"
 #include "shell/shell.h"

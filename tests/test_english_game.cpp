@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/png.h"
+#include "platform/video.h"
 #include "script.h"
 
 namespace {

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/png.h"
+#include "platform/video.h"
 #include "render/render.h"
 #include "render_scenes.h"
 #include "state/state.h"

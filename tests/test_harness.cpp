@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "harness.h"
-#include "platform/platform.h"
+#include "platform/keys.h"
 #include "shell/shell.h"
 
 namespace {

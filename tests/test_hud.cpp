@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "hud/hud.h"
-#include "platform/platform.h"
+#include "platform/clock.h"
+#include "platform/keys.h"
+#include "platform/random.h"
+#include "platform/video.h"
 #include "render/render.h"
 #include "shell/shell.h"
 #include "state/state.h"

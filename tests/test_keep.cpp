@@ -17,7 +17,9 @@
 #include <unistd.h>
 
 #include "harness.h"
-#include "platform/platform.h"
+#include "platform/keys.h"
+#include "platform/video.h"
+#include "platform/window.h"
 #include "shell/bests.h"
 #include "shell/files.h"
 #include "shell/recordings.h"

@@ -10,7 +10,8 @@
 
 #include "maze/maze.h"
 #include "maze/random_index.h"
-#include "platform/platform.h"
+#include "platform/random.h"
+#include "platform/window.h"
 #include "state/state.h"
 
 namespace {

@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/clock.h"
+#include "platform/png.h"
+#include "platform/random.h"
+#include "platform/video.h"
+#include "platform/window.h"
 
 namespace {
 

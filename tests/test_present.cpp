@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/keys.h"
+#include "platform/video.h"
+#include "platform/window.h"
 
 namespace {
 

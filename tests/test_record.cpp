@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/keys.h"
+#include "platform/random.h"
+#include "platform/video.h"
+#include "platform/window.h"
 #include "shell/script.h"
 #include "shell/shell.h"
 #include "state/state.h"

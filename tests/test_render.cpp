@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "maze/maze.h"
-#include "platform/platform.h"
+#include "platform/video.h"
 #include "render/internal.h"
 #include "render/render.h"
 #include "render_scenes.h"

@@ -8,7 +8,7 @@
 
 #include "game/rules.h"
 #include "maze/maze.h"
-#include "platform/platform.h"
+#include "platform/random.h"
 #include "state/numbers.h"
 #include "state/state.h"
 

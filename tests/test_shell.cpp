@@ -6,7 +6,11 @@
 #include <vector>
 
 #include "hud/hud.h"
-#include "platform/platform.h"
+#include "platform/clock.h"
+#include "platform/keys.h"
+#include "platform/random.h"
+#include "platform/video.h"
+#include "platform/window.h"
 #include "shell/shell.h"
 #include "state/state.h"
 

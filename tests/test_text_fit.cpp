@@ -9,7 +9,9 @@
 
 #include "game/rules.h"
 #include "hud/hud.h"
-#include "platform/platform.h"
+#include "platform/keys.h"
+#include "platform/random.h"
+#include "platform/video.h"
 #include "shell/shell.h"
 #include "state/language.h"
 #include "state/state.h"

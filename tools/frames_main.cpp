@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "assets/assets.h"
-#include "platform/platform.h"
+#include "platform/png.h"
+#include "platform/video.h"
 #include "render/render.h"
 #include "render_scenes.h"
 #include "state/state.h"

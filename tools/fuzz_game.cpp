@@ -23,7 +23,8 @@
 #include <string>
 
 #include "harness.h"
-#include "platform/platform.h"
+#include "platform/keys.h"
+#include "platform/video.h"
 #include "render/render.h"
 #include "shell/shell.h"
 

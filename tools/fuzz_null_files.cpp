@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/png.h"
+#include "platform/video.h"
+#include "platform/window.h"
 
 namespace {
 

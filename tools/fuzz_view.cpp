@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "hud/hud.h"
-#include "platform/platform.h"
+#include "platform/video.h"
 #include "render/render.h"
 #include "render_scenes.h"
 #include "shell/shell.h"

@@ -5,8 +5,9 @@
 #include <deque>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/keys.h"
-#include "platform/platform.h"
+#include "platform/random.h"
 #include "shell/shell.h"
 
 namespace harness {

@@ -5,7 +5,7 @@
 
 #include "assets/assets.h"
 #include "icon_sizes.h"
-#include "platform/platform.h"
+#include "platform/png.h"
 
 int main(int argc, char** argv) {
   int size = 32;

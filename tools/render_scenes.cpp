@@ -7,7 +7,7 @@
 
 #include "assets/assets.h"
 #include "maze/maze.h"
-#include "platform/platform.h"
+#include "platform/video.h"
 #include "render/render.h"
 
 void InitRenderSurfaces() {

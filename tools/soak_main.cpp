@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "harness.h"
-#include "platform/platform.h"
+#include "platform/keys.h"
+#include "platform/random.h"
 #include "shell/shell.h"
 
 namespace {

@@ -24,9 +24,10 @@
 #include <vector>
 
 #include "assets/assets.h"
+#include "platform/clock.h"
 #include "platform/input.h"
-#include "platform/platform.h"
 #include "platform/virtual_input.h"
+#include "platform/window.h"
 #include "shell/bindings.h"
 #include "shell/conf.h"
 #include "shell/shell.h"

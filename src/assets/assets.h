@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/video.h"
 
 // 80x80, row-major 0x00BBGGRR.
 std::vector<Color> BackdropPixels();

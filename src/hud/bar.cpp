@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "hud/hud.h"
-#include "platform/platform.h"
+#include "platform/video.h"
 #include "state/language.h"
 #include "state/state.h"
 

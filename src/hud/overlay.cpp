@@ -1,7 +1,7 @@
 // Text drawn outside the bar lines: the big centred text, the difficulty
 // menu and the block of result lines.
 #include "hud/hud.h"
-#include "platform/platform.h"
+#include "platform/video.h"
 #include "state/state.h"
 
 void PrintBigText(const std::string& text) {

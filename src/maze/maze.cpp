@@ -6,7 +6,8 @@
 #include <string>
 
 #include "maze/random_index.h"
-#include "platform/platform.h"
+#include "platform/random.h"
+#include "platform/window.h"
 #include "state/numbers.h"
 
 namespace {

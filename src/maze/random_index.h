@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "platform/random.h"
 
 // floor(n * r), 0..n-1 for n > 0 and 0 <= r < 1. The product is taken in
 // double, where n * r is exact (24-bit fraction times a 16-bit count), so no

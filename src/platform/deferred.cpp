@@ -11,6 +11,7 @@
 
 #include "platform/spans.h"
 #include "platform/stretch.h"
+#include "platform/video.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Deferred painting, shared by the surface's fills and the stretch copies:
 // between BeginDeferredPaint(s) and EndDeferredPaint(s) their paints onto s
-// are queued, and the queue is painted at the end (platform.h).
+// are queued, and the queue is painted at the end (video.h).
 #pragma once
-#include "platform/platform.h"
 #include "platform/stretch.h"
+#include "platform/video.h"
 
 // Whether paints onto s go to the queue now rather than to its pixels.
 bool Deferring(const Surface* s);

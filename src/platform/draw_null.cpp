@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/internal.h"
+#include "platform/video.h"
 
 namespace {
 

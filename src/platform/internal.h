@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/input.h"
-#include "platform/platform.h"
+#include "platform/video.h"
 
 // The glyph face and cache (text.cpp).
 bool InitText(std::string* error);

@@ -2,7 +2,7 @@
 // about any screen.
 #include <algorithm>
 
-#include "platform/platform.h"
+#include "platform/window.h"
 
 int OpeningScale(int asked, int usableWidth, int usableHeight, const FrameSize& frame) {
   const int width = usableWidth - frame.left - frame.right;

@@ -2,6 +2,9 @@
 #include <png.h>
 
 #include "platform/internal.h"
+#include "platform/png.h"
+#include "platform/video.h"
+#include "platform/window.h"
 
 namespace {
 

@@ -6,7 +6,8 @@
 #include <cstring>
 
 #include "platform/keys.h"
-#include "platform/platform.h"
+#include "platform/video.h"
+#include "platform/window.h"
 
 PictureFit FitPicture(int width, int height) {
   PictureFit f;

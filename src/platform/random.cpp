@@ -2,7 +2,8 @@
 #include <chrono>
 #include <ctime>
 
-#include "platform/platform.h"
+#include "platform/clock.h"
+#include "platform/random.h"
 
 namespace {
 

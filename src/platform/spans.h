@@ -8,7 +8,7 @@
 #include <cwchar>
 #include <utility>
 
-#include "platform/platform.h"
+#include "platform/video.h"
 
 __extension__ typedef __int128 Int128;
 

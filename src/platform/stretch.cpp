@@ -5,6 +5,7 @@
 
 #include "platform/deferred.h"
 #include "platform/internal.h"
+#include "platform/video.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "platform/video.h"
 
 // A stretch copy, clipped to its target.
 struct Stretch {

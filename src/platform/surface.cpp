@@ -5,6 +5,8 @@
 #include "platform/deferred.h"
 #include "platform/internal.h"
 #include "platform/spans.h"
+#include "platform/video.h"
+#include "platform/window.h"
 
 Surface frmMain, picMain, picBar, picChip, picHelp;
 

@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "platform/internal.h"
+#include "platform/video.h"
 
 namespace {
 

@@ -9,8 +9,11 @@
 
 #include <unistd.h>
 
+#include "platform/input.h"
 #include "platform/internal.h"
 #include "platform/keys.h"
+#include "platform/video.h"
+#include "platform/window.h"
 #include "platform/x11_title.h"
 
 namespace {

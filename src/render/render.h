@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "platform/video.h"
 #include "state/numbers.h"
 #include "state/state.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/input.h"
-#include "platform/platform.h"
+#include "platform/window.h"
 #include "shell/conf.h"
 
 // What can be bound. Mark is Shift+Space in one press; Start is Space on

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/keys.h"
+#include "platform/video.h"
+#include "platform/window.h"
 #include "shell/shell.h"
 #include "state/language.h"
 

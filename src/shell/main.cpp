@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "assets/assets.h"
-#include "platform/platform.h"
+#include "platform/window.h"
 #include "shell/bests.h"
 #include "shell/bindings.h"
 #include "shell/conf.h"

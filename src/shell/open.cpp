@@ -1,7 +1,8 @@
 // Opening the game: platform, images and a zeroed record, in Japanese; and
 // the choice of another language.
 #include "assets/assets.h"
-#include "platform/platform.h"
+#include "platform/video.h"
+#include "platform/window.h"
 #include "shell/shell.h"
 #include "state/language.h"
 #include "state/state.h"

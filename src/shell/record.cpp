@@ -12,7 +12,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/platform.h"
+#include "platform/clock.h"
+#include "platform/random.h"
+#include "platform/window.h"
 #include "shell/bests.h"
 #include "shell/files.h"
 #include "shell/recordings.h"

@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/window.h"
 
 // Replay speeds in quarters: 1/4x to 16x, 1x at the start.
 constexpr int kSlowestQuarters = 1, kFastestQuarters = 64, kRealSpeedQuarters = 4;

@@ -14,8 +14,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/keys.h"
-#include "platform/platform.h"
+#include "platform/random.h"
+#include "platform/window.h"
 #include "render/render.h"
 #include "shell/shell.h"
 #include "state/state.h"

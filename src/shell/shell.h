@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "platform/keys.h"
-#include "platform/platform.h"
+#include "platform/video.h"
+#include "platform/window.h"
 
 
 void KeyDown(int16_t keyCode, int16_t shift);

@@ -5,7 +5,8 @@
 
 #include "game/rules.h"
 #include "hud/hud.h"
-#include "platform/platform.h"
+#include "platform/clock.h"
+#include "platform/video.h"
 #include "render/render.h"
 #include "state/numbers.h"
 #include "shell/shell.h"

@@ -1,0 +1,121 @@
+// The real window and what it shows: its caption and message box, the
+// game's handlers, the scale it opens at and the picture's fit, presenting
+// rows, the window's own keys, the help card and RunWindow.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/input.h"
+#include "platform/video.h"
+
+// Window caption (UTF-8).
+void SetCaption(const std::string& utf8);
+const std::string& Caption();
+
+// Modal message box with an OK button.
+void ShowMessageBox(const std::string& utf8);
+int MessageBoxCount();
+
+// Whether the help card is up: the window then shows picHelp, runs no
+// tick and gives every key to the card (see WindowKey).
+void ShowCard(bool shown);
+bool CardShown();
+
+// The 320x400 window image: picMain above picBar, or the help card.
+std::vector<Color> WindowImage();
+bool WriteWindowPng(const std::string& path);
+
+// The game's entry points, which both backends call on one thread. With
+// Press set the window hands it every key (but its own) and every pad
+// control, and leaves KeyDown and KeyUp to it; without, keys go straight to
+// KeyDown and KeyUp and no pad is looked for.
+struct GameHandlers {
+  void (*KeyDown)(int16_t keyCode, int16_t shift) = nullptr;
+  void (*KeyUp)(int16_t keyCode, int16_t shift) = nullptr;
+  void (*Tick)() = nullptr;
+  void (*Press)(const InputEvent& e) = nullptr;
+  // Once the window is open, before any other call: may swap the handlers
+  // for its own; false closes the window again (it says why itself).
+  bool (*Opened)(GameHandlers* handlers) = nullptr;
+  // The help card's keys: F1, and every key pressed while the card is up.
+  // It shows or hides the card with ShowCard.
+  void (*CardKey)(int16_t keyCode, int16_t shift) = nullptr;
+};
+
+// The window manager's frame around a window's client area, in pixels.
+struct FrameSize {
+  int left = 0, right = 0, top = 0, bottom = 0;
+};
+// The whole-number scale a window opens at on a usable area of that size:
+// the largest whose window, its frame included, fits; never below 1. A
+// scale asked for (above 0) is taken as far as it fits.
+int OpeningScale(int asked, int usableWidth, int usableHeight, const FrameSize& frame);
+// The largest scale the command line or a setting may ask for.
+constexpr int kMaxScale = 16;
+
+// The window shows the 320x400 picture at the largest whole-number scale
+// that fits, centred, with black around it.
+constexpr int kPictureWidth = 320, kPictureHeight = 400;
+struct PictureFit {
+  int scale = 1, left = 0, top = 0;  // the picture's top-left corner
+};
+PictureFit FitPicture(int width, int height);
+
+// Rows [first, end) of a surface.
+struct RowSpan {
+  int first = 0, end = 0;
+};
+// The rows that differ from *shown, the copy last shown, which then
+// catches up with them; every row when *shown is not yet the surface's size.
+RowSpan ChangedRows(const Surface& s, std::vector<Color>* shown);
+
+// A window's 32-bit pixels: pitch in pixels, each channel 8 bits wide at
+// its shift, opaque the bits that make a pixel opaque (an alpha mask or 0).
+struct PixelTarget {
+  uint32_t* pixels = nullptr;
+  int pitch = 0, width = 0, height = 0;
+  int redShift = 16, greenShift = 8, blueShift = 0;
+  uint32_t opaque = 0;
+};
+// Copies rows of a surface that lies surfaceTop rows down the picture into
+// the target, scaled nearest-neighbour as fit says; clipped to the target.
+void ShowRows(const Surface& s, RowSpan rows, int surfaceTop, const PictureFit& fit,
+              const PixelTarget& target);
+
+// F11, Alt+Enter, Ctrl+Q and F1 belong to the window, and so does every
+// key while the help card is up. Fed every key event (virtual-key code,
+// shift state, press or release, auto-repeat), says whether it is one of
+// theirs, which the game never sees, and what it does: toggle fullscreen,
+// quit, or go to the card's handler.
+struct WindowKeys {
+  bool altEnterHeld = false;  // Enter went down with Alt and is not yet up
+  // Keys pressed on the card: their releases are the card's too, even
+  // after it has gone (the Escape that hid it).
+  std::array<bool, 256> cardHeld{};
+};
+struct WindowKeyResult {
+  bool swallowed = false, toggle = false, quit = false, card = false;
+};
+WindowKeyResult WindowKey(WindowKeys* keys, int16_t keyCode, int16_t shift, bool down,
+                          bool repeat);
+
+// How the window opens and how it was left: a size in pixels (0: the
+// default) and fullscreen. RunWindow opens it so and, when the window
+// closes, writes back the last size and fullscreen.
+struct WindowPlace {
+  int width = 0, height = 0;
+  bool fullscreen = false;
+};
+
+// Opens the real window (icon from iconRgba: 32x32, 0xAABBGGRR) and runs
+// until the close button. It opens at the scale asked for (one line on
+// stderr when that does not fit), else at the size place remembers, else
+// at the largest scale that fits the screen. Returns the process exit
+// status; prints a clear message and returns non-zero when no display is
+// available.
+int RunWindow(const GameHandlers& handlers, const std::vector<uint32_t>& iconRgba, int scale,
+              WindowPlace* place = nullptr);
+// Ends RunWindow after the event or tick under way, as the close button does.
+void RequestClose();
