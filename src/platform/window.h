@@ -115,7 +115,7 @@ struct WindowPlace {
 // at the largest scale that fits the screen. Returns the process exit
 // status; prints a clear message and returns non-zero when no display is
 // available.
-int RunWindow(const GameHandlers& handlers, const std::vector<uint32_t>& iconRgba, int scale,
+int RunWindow(const GameHandlers& opening, const std::vector<uint32_t>& iconRgba, int scale,
               WindowPlace* place = nullptr);
 // Ends RunWindow after the event or tick under way, as the close button does.
 void RequestClose();
