@@ -12,6 +12,7 @@
 
 #include "platform/platform.h"
 #include "script.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ TEST(HelpCard, Pages) {
   const char* update = std::getenv("TAZU_UPDATE_GOLDEN");
   const bool updating = update != nullptr && std::string(update) == "1";
   for (const std::string lang : {"ja", "en"}) {
-    for (int page = 1; page <= 2; ++page) {
+    for (int page = 1; page <= static_cast<int>(CardPages().size()); ++page) {
       const std::string name = "card-" + lang + "-" + std::to_string(page);
       const fs::path shot = fs::path(TAZU_BINARY_DIR) / (name + ".png");
       std::string script = "lang " + lang + "\ntick\npress F1\n";
