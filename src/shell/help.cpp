@@ -69,7 +69,7 @@ const std::vector<std::vector<CardLine>> kPages = {
         {Row::Heading, N_("再生（tazu --replay FILE）")},
         {Row::Text, N_("Space：一時停止・再開")},
         {Row::Text, N_("+・-：速さを変える（1/4倍〜16倍）")},
-        {Row::Text, N_("→：一時停止中に1ティック進める")},
+        {Row::Text, N_("→：一時停止中に1コマ進める")},
         {Row::Text, N_("Esc：再生をやめる")},
     },
 };
