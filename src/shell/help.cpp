@@ -1,7 +1,8 @@
-// The help card (F1): the keys, the way out of the trap room and the things
-// in the maze beside their pictures, drawn on picHelp in the game's own
-// look. Its pages are tables of lines: more keys are a few more lines, and
-// a page more is one more table, which Left and Right reach by themselves.
+// The help card (F1): the keys, the way out of the trap room, the things in
+// the maze beside their pictures, the pad's buttons, where the bindings
+// live and the replay's keys, drawn on picHelp in the game's own look. Its
+// pages are tables of lines: more keys are a few more lines, and a page
+// more is one more table, which Left and Right reach by themselves.
 #include <string>
 #include <vector>
 
