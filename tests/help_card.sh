@@ -64,7 +64,7 @@ take card1
 same card1 'tick\npress F1\n'
 ok "F1 shows the card, as the runner draws it"
 
-xdotool key space Left Left Right
+xdotool key space Left Right Right
 sleep 0.4
 take card2
 same card2 'tick\npress F1\npress Right\n'

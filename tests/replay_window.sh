@@ -2,8 +2,9 @@
 # tazu --replay in the real window: a recording plays with the game's own
 # picture, the same as the scenario runner's at the same tick, pixel for
 # pixel: paused (Space), stepped one tick at a time (Right), and at its
-# end. + and - double and halve the speed between 1/4x and 16x; Escape
-# stops with status 0. A file that is not a recording, or that fails on a
+# end. F1 shows the help card, under which the replay waits. + and -
+# double and halve the speed between 1/4x and 16x; Escape stops with
+# status 0. A file that is not a recording, or that fails on a
 # line, gives one line naming the line and opens no window.
 # Usage: replay_window.sh BUILD_DIR SOURCE_DIR   (exit 77: no X server to be had)
 set -uo pipefail
@@ -89,6 +90,37 @@ sleep 0.5
 [[ $(said stepped) == $((n + 3)) && $(grep -c '^replay: playing' "$log") == 0 ]] ||
   fail "the replay moved on while paused"
 
+# F1 shows the help card over the replay; its keys are the card's, and the
+# replay waits under it, paused or playing.
+card_as_runner() {  # card_as_runner NAME RUNNER_KEYS
+  sleep 0.3
+  x_shot "$wid" "$X_TMP/$1.png" || fail "screenshot failed"
+  printf '%b' "tick\npress F1\n$2shot $X_TMP/$1-runner.png\n" | "$script" >/dev/null ||
+    fail "the runner could not draw the card"
+  local n
+  n=$(x_diff "$X_TMP/$1.png" "$X_TMP/$1-runner.png" 0 0 320 400)
+  [[ "$n" == 0 ]] || fail "$1: $n pixels differ from the runner's card ($1.png)"
+}
+xdotool key F1
+card_as_runner card ""
+xdotool key Right space
+card_as_runner card-page2 'press Right\n'
+xdotool key F1
+same_as_runner uncarded $((n + 3))
+[[ $(said stepped) == $((n + 3)) && $(grep -c '^replay: playing' "$log") == 0 ]] ||
+  fail "Right or Space on the card reached the replay"
+ok "F1 shows the card over a paused replay; Right turns its page, Space stays on it"
+xdotool key space F1
+wait_said playing 1
+card_as_runner card-playing ""
+sleep 1.5
+xdotool key F1 space
+wait_said paused 2
+ran=$(( $(said paused) - $(said playing) ))
+[[ $ran -le 5 ]] || fail "the replay ran $ran ticks under the card"
+n=$(said paused)
+ok "the replay stands still under the card: $ran ticks in 2 s, paused at tick $n"
+
 # Speeds: doubled up to 16x and no further, halved down to 1/4x.
 for k in 1 2 3 4 5; do xdotool key plus; done
 wait_said "speed [0-9/]*x" 5
@@ -101,8 +133,8 @@ speeds=$(sed -n 's/^replay: speed \([^ ]*\) at.*/\1/p' "$log" | tail -n7 | tr '\
 ok "+ and - change the speed from 1/4x to 16x"
 # A second at 1/4x plays about 6 ticks; one at 16x, hundreds (up to the end).
 xdotool key space; sleep 1; xdotool key space
-wait_said paused 2
-slow=$(( $(said paused) - n - 3 ))
+wait_said paused 3
+slow=$(( $(said paused) - n ))
 for k in 1 2 3 4 5 6; do xdotool key plus; done
 xdotool key space
 wait_said ended 1

@@ -14,6 +14,7 @@
 #include "platform/video.h"
 #include "platform/window.h"
 #include "script.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ TEST(HelpCard, Pages) {
   const char* update = std::getenv("TAZU_UPDATE_GOLDEN");
   const bool updating = update != nullptr && std::string(update) == "1";
   for (const std::string lang : {"ja", "en"}) {
-    for (int page = 1; page <= 2; ++page) {
+    for (int page = 1; page <= static_cast<int>(CardPages().size()); ++page) {
       const std::string name = "card-" + lang + "-" + std::to_string(page);
       const fs::path shot = fs::path(TAZU_BINARY_DIR) / (name + ".png");
       std::string script = "lang " + lang + "\ntick\npress F1\n";
@@ -102,6 +103,30 @@ TEST(HelpCard, Pages) {
       ASSERT_TRUE(ReadPng(shot.string(), &got, &w, &h));
       EXPECT_TRUE(want == got) << name << " differs; the frame is in " << shot;
     }
+  }
+}
+
+// The pages turn round: Left on the first is the last, Right on the last
+// the first.
+TEST(HelpCard, PagesTurnRound) {
+  const std::string dir = std::string(TAZU_SOURCE_DIR) + "/tests/golden/";
+  const int pages = static_cast<int>(CardPages().size());
+  ASSERT_GE(pages, 2);
+  std::string round;
+  for (int k = 0; k < pages; ++k) round += "press Right\n";
+  const struct {
+    std::string keys;
+    int page;
+  } turns[] = {{"press Left\n", pages}, {round, 1}, {"press Left\n" + round, pages}};
+  for (const auto& turn : turns) {
+    const fs::path shot = fs::path(TAZU_BINARY_DIR) / "card-turned.png";
+    const Outcome run = Script("tick\npress F1\n" + turn.keys + "shot " + shot.string() + "\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<Color> want, got;
+    int w = 0, h = 0;
+    ASSERT_TRUE(ReadPng(dir + "card-ja-" + std::to_string(turn.page) + ".png", &want, &w, &h));
+    ASSERT_TRUE(ReadPng(shot.string(), &got, &w, &h));
+    EXPECT_TRUE(want == got) << turn.keys << "is not page " << turn.page;
   }
 }
 

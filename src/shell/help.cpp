@@ -1,7 +1,8 @@
-// The help card (F1): the keys, the way out of the trap room and the things
-// in the maze beside their pictures, drawn on picHelp in the game's own
-// look. Its pages are tables of lines: more keys are a few more lines, and
-// a page more is one more table, which Left and Right reach by themselves.
+// The help card (F1): the keys, the way out of the trap room, the things in
+// the maze beside their pictures, the pad's buttons, where the bindings
+// live and the replay's keys, drawn on picHelp in the game's own look. Its
+// pages are tables of lines: more keys are a few more lines, and a page
+// more is one more table, which Left and Right reach by themselves.
 #include <string>
 #include <vector>
 
@@ -18,7 +19,8 @@ constexpr Color kBlue = 0xFF0000, kYellow = 0x00FFFF;
 
 using Row = CardLine::Row;
 
-// Page 1 the keys, page 2 what lies in the maze.
+// Page 1 the keys, page 2 what lies in the maze, page 3 the pads, the
+// bindings and the replay's keys.
 const std::vector<std::vector<CardLine>> kPages = {
     {
         {Row::Title, N_("遊び方")},
@@ -52,6 +54,26 @@ const std::vector<std::vector<CardLine>> kPages = {
         {Row::Text, N_("床の穴から落ちたら Shift+↑")},
         {Row::Text, N_("天井の穴から落ちたら Shift+↓")},
         {Row::Text, N_("印をトラップに置くと、罠は消える")},
+    },
+    {
+        {Row::Title, N_("ゲームパッドと再生")},
+        {Row::Heading, N_("ゲームパッド")},
+        {Row::Text, N_("十字キー・左スティック：↑↓←→")},
+        {Row::Text, N_("肩ボタン（押している間）：Shift")},
+        {Row::Text, N_("肩ボタン+上・下：穴を昇る・降りる")},
+        {Row::Text, N_("A：Space（pad-confirm = east なら B）")},
+        {Row::Text, N_("X・Y：Shift+Space（印を置く・拾う）")},
+        {Row::Text, N_("Back：Esc（あきらめる）")},
+        {Row::Text, N_("Start：タイトル・ゴールの後で Space")},
+        {Row::Heading, N_("キーとボタンの割り当て")},
+        {Row::Text, N_("~/.config/tazu/tazu.conf に書く")},
+        {Row::Text, N_("例：Up = Up, W, pad:dpup")},
+        {Row::Text, N_("tazu --bindings：今の割り当てを表示")},
+        {Row::Heading, N_("再生（tazu --replay FILE）")},
+        {Row::Text, N_("Space：一時停止・再開")},
+        {Row::Text, N_("+・-：速さを変える（1/4倍〜16倍）")},
+        {Row::Text, N_("→：一時停止中に1コマ進める")},
+        {Row::Text, N_("Esc：再生をやめる")},
     },
 };
 

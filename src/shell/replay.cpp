@@ -143,6 +143,9 @@ int RunReplay(const std::string& path, int scale, WindowPlace* place) {
   handlers.KeyDown = ReplayKeyDown;
   handlers.KeyUp = ReplayKeyUp;
   handlers.Tick = ReplayTick;
+  // The card as in the game; while it shows the window runs no tick, so
+  // the replay waits under it.
+  handlers.CardKey = CardKey;
   const int shown = RunWindow(handlers, IconPixels(), scale, place);
   EndScript();
   return shown != 0 ? shown : replay.status;
