@@ -12,18 +12,18 @@
 #include <stdio.h>
 #include <string.h>
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   const int present = argc > 1 && strcmp(argv[1], "present") == 0;
-  const char *title = argc > 2 ? argv[2] : "bare-sdl";
+  const char* title = argc > 2 ? argv[2] : "bare-sdl";
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     fprintf(stderr, "bare_sdl: %s\n", SDL_GetError());
     return 1;
   }
   if (strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_Window *win = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                     320, 400, 0);
-  SDL_Surface *surface = win ? SDL_GetWindowSurface(win) : NULL;
+  SDL_Window* win =
+      SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 320, 400, 0);
+  SDL_Surface* surface = win ? SDL_GetWindowSurface(win) : NULL;
   if (!surface || surface->format->BytesPerPixel != 4) {
     fprintf(stderr, "bare_sdl: %s\n", surface ? "not a 32-bit window surface" : SDL_GetError());
     SDL_Quit();
@@ -38,7 +38,7 @@ int main(int argc, char **argv) {
       if (present || frame == 0) {
         /* A moving pattern, so every frame is a new image. */
         for (int y = 0; y < 400; y++) {
-          uint32_t *row = (uint32_t *)((uint8_t *)surface->pixels + y * surface->pitch);
+          uint32_t* row = (uint32_t*)((uint8_t*)surface->pixels + y * surface->pitch);
           for (int x = 0; x < 320; x++)
             row[x] = ((uint32_t)(x + frame) & 0xFF) << 16 | ((uint32_t)(y + frame) & 0xFF) << 8;
         }

@@ -15,8 +15,8 @@ namespace {
 
 void BM_SaveResultAtTheGoal(benchmark::State& state) {
   const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") +
-                        "/tazu-bench.XXXXXX";
+  std::string pattern =
+      std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/tazu-bench.XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) {
     state.SkipWithError("no temporary folder");
     return;
@@ -34,7 +34,8 @@ void BM_SaveResultAtTheGoal(benchmark::State& state) {
                                    std::string t, e;
                                    ReadWhole(BestsPath(), 16 << 20, &t, &e);
                                    return t;
-                                 }()).games);
+                                 }())
+                                     .games);
   for (auto _ : state) {
     state.PauseTiming();
     std::string error;

@@ -24,30 +24,30 @@ static double now_ms(void) {
 }
 
 /* Windows come and go while we look: their errors are expected. */
-static int ignore_errors(Display *d, XErrorEvent *e) {
+static int ignore_errors(Display* d, XErrorEvent* e) {
   (void)d;
   (void)e;
   return 0;
 }
 
-static unsigned long cardinal(Display *d, Window w, Atom prop, unsigned long index, int *ok) {
+static unsigned long cardinal(Display* d, Window w, Atom prop, unsigned long index, int* ok) {
   Atom type;
   int format;
   unsigned long n = 0, after = 0;
-  unsigned char *data = NULL;
+  unsigned char* data = NULL;
   unsigned long value = 0;
   *ok = 0;
   if (XGetWindowProperty(d, w, prop, 0, 4096, False, AnyPropertyType, &type, &format, &n, &after,
                          &data) == Success &&
       data != NULL && format == 32 && index < n) {
-    value = ((unsigned long *)data)[index];
+    value = ((unsigned long*)data)[index];
     *ok = 1;
   }
   if (data) XFree(data);
   return value;
 }
 
-static Window find_window(Display *d, pid_t pid) {
+static Window find_window(Display* d, pid_t pid) {
   Atom list = XInternAtom(d, "_NET_CLIENT_LIST", False);
   Atom wmpid = XInternAtom(d, "_NET_WM_PID", False);
   for (unsigned long i = 0;; i++) {
@@ -60,22 +60,22 @@ static Window find_window(Display *d, pid_t pid) {
 
 static unsigned long last_pixel = 0;
 
-static int shows_frame(Display *d, Window w) {
+static int shows_frame(Display* d, Window w) {
   XWindowAttributes a;
   if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable || a.height < 1) return 0;
-  XImage *img = XGetImage(d, w, 0, a.height - 1, 1, 1, AllPlanes, ZPixmap);
+  XImage* img = XGetImage(d, w, 0, a.height - 1, 1, 1, AllPlanes, ZPixmap);
   if (img == NULL) return 0;
   last_pixel = XGetPixel(img, 0, 0) & 0xFFFFFF;
   XDestroyImage(img);
   return last_pixel == 0x808080;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   if (argc < 2) {
     fprintf(stderr, "usage: first_frame COMMAND [ARGS...]\n");
     return 2;
   }
-  Display *d = XOpenDisplay(NULL);
+  Display* d = XOpenDisplay(NULL);
   if (d == NULL) {
     fprintf(stderr, "first_frame: no display\n");
     return 2;

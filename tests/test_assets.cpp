@@ -17,7 +17,7 @@ constexpr Color kBlack = 0x000000, kWhite = 0xFFFFFF, kYellow = 0x00FFFF;
 Color Rgb(uint32_t r, uint32_t g, uint32_t b) { return r | (g << 8) | (b << 16); }
 
 TEST(Assets, BackdropRowsAreUniformWithTheListedValues) {
-  const int blue[33] = {0,  0,  0,  15, 15, 16, 16, 31, 31, 32, 32, 47, 47, 47, 48, 48, 63,
+  const int blue[33] = {0,  0,  0,  15, 15, 16, 16, 31, 31, 32, 32, 47, 47,  47,  48,  48, 63,
                         63, 64, 64, 79, 79, 80, 80, 80, 95, 95, 96, 96, 111, 111, 112, 112};
   const int red[34] = {128, 128, 128, 143, 143, 144, 144, 159, 159, 160, 160, 175,
                        175, 175, 176, 176, 191, 191, 192, 192, 207, 207, 208, 208,
@@ -39,15 +39,17 @@ TEST(Assets, BackdropRowsAreUniformWithTheListedValues) {
 class ChipSheet : public ::testing::Test {
  protected:
   std::vector<Color> sheet = ChipSheetPixels();
-  Color Mask(int chip, int x, int y) const { return sheet[static_cast<size_t>(y) * 96 + static_cast<size_t>(24 * chip + x)]; }
+  Color Mask(int chip, int x, int y) const {
+    return sheet[static_cast<size_t>(y) * 96 + static_cast<size_t>(24 * chip + x)];
+  }
   Color Picture(int chip, int x, int y) const { return Mask(chip, x, y + 24); }
 };
 
 TEST_F(ChipSheet, ChestMaskIsBlackButForItsRoundedCorners) {
   // White columns per row, inclusive; -1 for none.
   const std::array<std::array<int, 4>, 24> white = {{
-      {0, 4, 21, 23}, {0, 3, 22, 23}, {0, 2, 22, 23}, {0, 1, 23, 23}, {0, 1, 23, 23},
-      {0, 0, -1, -1}, {0, 0, -1, -1}, {0, 0, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1},
+      {0, 4, 21, 23},   {0, 3, 22, 23},   {0, 2, 22, 23},   {0, 1, 23, 23},   {0, 1, 23, 23},
+      {0, 0, -1, -1},   {0, 0, -1, -1},   {0, 0, -1, -1},   {-1, -1, -1, -1}, {-1, -1, -1, -1},
       {-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1},
       {-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1},
       {23, 23, -1, -1}, {22, 23, -1, -1}, {20, 23, -1, -1}, {19, 23, -1, -1},
@@ -71,11 +73,11 @@ TEST_F(ChipSheet, ChestColoursAndKeyhole) {
       const bool hole = y < 16 ? (x >= 8 && x <= 11) : (x >= 9 && x <= 10);
       EXPECT_EQ(Picture(0, x, y) == kBlack, hole) << x << "," << y;
     }
-  EXPECT_EQ(Picture(0, 0, 15), kYellow);   // left edge of the body
-  EXPECT_EQ(Picture(0, 19, 15), kYellow);  // right edge of the front
-  EXPECT_EQ(Picture(0, 10, 23), kYellow);  // bottom
-  EXPECT_EQ(Picture(0, 5, 11), 0x008080u); // olive line between lid and body
-  EXPECT_EQ(Picture(0, 22, 11), 0x808080u); // with a grey end
+  EXPECT_EQ(Picture(0, 0, 15), kYellow);     // left edge of the body
+  EXPECT_EQ(Picture(0, 19, 15), kYellow);    // right edge of the front
+  EXPECT_EQ(Picture(0, 10, 23), kYellow);    // bottom
+  EXPECT_EQ(Picture(0, 5, 11), 0x008080u);   // olive line between lid and body
+  EXPECT_EQ(Picture(0, 22, 11), 0x808080u);  // with a grey end
 }
 
 TEST_F(ChipSheet, TilesShareOneShapeAndMask) {
@@ -143,7 +145,8 @@ TEST(Assets, IconSizesStayCrisp) {
       const int k = size / 32;
       for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
-          ASSERT_EQ(at[static_cast<size_t>(y) * size + x], icon[static_cast<size_t>(y / k) * 32 + x / k])
+          ASSERT_EQ(at[static_cast<size_t>(y) * size + x],
+                    icon[static_cast<size_t>(y / k) * 32 + x / k])
               << size << " at " << x << "," << y;
     } else {
       for (uint32_t c : {0xFFFF0000u, 0xFF0000FFu, 0xFF008080u, 0xFF00FFFFu, 0u})
@@ -160,7 +163,8 @@ TEST(Assets, LoadAssetsPlacesTheBackdropAndTheSheet) {
     for (int x = 0; x < 80; ++x)
       ASSERT_EQ(frmMain.Get(x, y), backdrop[static_cast<size_t>(y) * 80 + x]);
   for (int y = 0; y < 48; ++y)
-    for (int x = 0; x < 96; ++x) ASSERT_EQ(picChip.Get(x, y), sheet[static_cast<size_t>(y) * 96 + x]);
+    for (int x = 0; x < 96; ++x)
+      ASSERT_EQ(picChip.Get(x, y), sheet[static_cast<size_t>(y) * 96 + x]);
 }
 
 }  // namespace

@@ -71,10 +71,9 @@ TEST(Stick, DeadZoneEdgeWithHysteresis) {
     int previous, value, now;
   };
   const Case cases[] = {
-      {0, 0, 0},          {0, 15999, 0},       {0, 16000, 1},      {0, -16000, -1},
-      {0, -15999, 0},     {1, 15000, 1},       {1, 10001, 1},      {1, 10000, 0},
-      {-1, -10001, -1},   {-1, -10000, 0},     {1, -20000, -1},    {-1, 32767, 1},
-      {0, -32768, -1},    {1, 0, 0},
+      {0, 0, 0},       {0, 15999, 0},  {0, 16000, 1},   {0, -16000, -1},  {0, -15999, 0},
+      {1, 15000, 1},   {1, 10001, 1},  {1, 10000, 0},   {-1, -10001, -1}, {-1, -10000, 0},
+      {1, -20000, -1}, {-1, 32767, 1}, {0, -32768, -1}, {1, 0, 0},
   };
   for (const Case& c : cases)
     EXPECT_EQ(StickDirection(c.previous, c.value), c.now) << c.previous << " " << c.value;
@@ -125,10 +124,10 @@ TEST(InputNames, ReadAndWrittenBack) {
     ASSERT_TRUE(InputFromName(InputName(in), &again)) << written;
     EXPECT_EQ(again, in) << written;
   }
-  for (const std::string& bad : {std::string(), std::string("Wq"), std::string("pad:"),
-                                 std::string("pad:zz"), std::string("pad:leftx"),
-                                 std::string("pad:dpup+"), std::string("pad:+"), std::string("pad"),
-                                 std::string("W\0X", 3), std::string("pad:a\0b", 7)}) {
+  for (const std::string& bad :
+       {std::string(), std::string("Wq"), std::string("pad:"), std::string("pad:zz"),
+        std::string("pad:leftx"), std::string("pad:dpup+"), std::string("pad:+"),
+        std::string("pad"), std::string("W\0X", 3), std::string("pad:a\0b", 7)}) {
     Input in;
     EXPECT_FALSE(InputFromName(bad, &in)) << bad;
   }
@@ -169,8 +168,7 @@ TEST(Bindings, LinesReplaceTheirKeysAndTakeKeysFromOthers) {
                                        "Right = D\n"),
                                   std::nullopt, &m);
   EXPECT_TRUE(m.empty());
-  EXPECT_EQ(b.inputs[kBoundUp],
-            (std::vector<Input>{Named("Down"), Named("W"), Named("pad:dpup")}));
+  EXPECT_EQ(b.inputs[kBoundUp], (std::vector<Input>{Named("Down"), Named("W"), Named("pad:dpup")}));
   EXPECT_EQ(b.inputs[kBoundDown], (std::vector<Input>{Named("Up"), Named("S")}));
   EXPECT_EQ(b.inputs[kBoundLeft], (std::vector<Input>{Named("Left"), Named("A")}));
   EXPECT_EQ(b.inputs[kBoundRight], (std::vector<Input>{Named("D")}));
@@ -192,7 +190,8 @@ TEST(Bindings, BadLinesOneMessageEachAndTheDefaultsStay) {
     std::vector<std::string> messages;
   } cases[] = {
       {"Up = Wq\n",
-       {at + "1: Up: no key is called \"Wq\" (Up, W, Left Shift, Keypad 8 ...); Up keeps its keys"}},
+       {at +
+        "1: Up: no key is called \"Wq\" (Up, W, Left Shift, Keypad 8 ...); Up keeps its keys"}},
       {"# keys\n\nDown = pad:dpup+\n",
        {at + "3: Down: no pad button or axis is called \"dpup+\" (pad:a, pad:dpup, "
              "pad:leftshoulder, pad:leftx- ...); Down keeps its keys"}},
@@ -201,8 +200,7 @@ TEST(Bindings, BadLinesOneMessageEachAndTheDefaultsStay) {
       {"Right = D, F11\n", {at + "1: Right: F11 belongs to the window; Right keeps its keys"}},
       {"Space = F1\n", {at + "1: Space: F1 belongs to the window; Space keeps its keys"}},
       {"Up = W\nUp = I\n", {at + "2: Up is bound on line 1 already"}},
-      {"Up = W\nDown = S, w\n",
-       {at + "2: Down: W is bound to Up on line 1; Down keeps its keys"}},
+      {"Up = W\nDown = S, w\n", {at + "2: Down: W is bound to Up on line 1; Down keeps its keys"}},
       {"pad-confirm = west\n", {at + "1: pad-confirm: \"west\" is neither south nor east"}},
       {"Shift = pad:leftstick\nEscape = Foo, Bar\nMark = pad:y\n",
        {at + "2: Escape: no key is called \"Foo\" (Up, W, Left Shift, Keypad 8 ...); Escape keeps "
@@ -233,9 +231,10 @@ TEST(BoundPresses, KeyboardAsBeforeAndPadsAsItsKeys) {
   };
   using V = std::vector<std::string>;
   // The keyboard: Shift+Up, Ctrl+Up, an auto-repeat, an unbound key.
-  EXPECT_EQ(run({Event("Left Shift", true, -1, 1, vbKeyShift), Event("Up", true, -1, 1, vbKeyUp),
-                 Event("Up", false, -1, 1, vbKeyUp), Event("Left Shift", false, -1, 0, vbKeyShift)}),
-            (V{"down 16 1", "down 38 1", "up 38 1", "up 16 0"}));
+  EXPECT_EQ(
+      run({Event("Left Shift", true, -1, 1, vbKeyShift), Event("Up", true, -1, 1, vbKeyUp),
+           Event("Up", false, -1, 1, vbKeyUp), Event("Left Shift", false, -1, 0, vbKeyShift)}),
+      (V{"down 16 1", "down 38 1", "up 38 1", "up 16 0"}));
   EXPECT_EQ(run({Event("Up", true, -1, 2, vbKeyUp), Event("Up", false, -1, 2, vbKeyUp)}),
             (V{"down 38 2", "up 38 2"}));
   EXPECT_EQ(run({Event("Space", true, -1, 0, vbKeySpace), Event("Space", true, -1, 0, vbKeySpace),
@@ -305,14 +304,14 @@ TEST(BoundPresses, ReboundKeysAndTheKeysTheyReplaced) {
   std::vector<std::string> m;
   mdlTazu.Playing = kTrue;
   mdlTazu.GoalReached = kFalse;
-  const GameHandlers h =
-      Bound(ReadBindings(Conf("Up = W\nShift = Tab, pad:lefttrigger+\nSpace = pad:b\n"),
-                         std::nullopt, &m));
+  const GameHandlers h = Bound(ReadBindings(
+      Conf("Up = W\nShift = Tab, pad:lefttrigger+\nSpace = pad:b\n"), std::nullopt, &m));
   ASSERT_TRUE(m.empty());
   for (const InputEvent& e :
-       {Event("W", true, -1, 0, 87), Event("W", false, -1, 0, 87), Event("Up", true, -1, 0, vbKeyUp),
-        Event("Up", false, -1, 0, vbKeyUp), Event("Tab", true, -1, 0, vbKeyTab),
-        Event("W", true, -1, 0, 87), Event("W", false, -1, 0, 87), Event("Tab", false, -1, 0, vbKeyTab),
+       {Event("W", true, -1, 0, 87), Event("W", false, -1, 0, 87),
+        Event("Up", true, -1, 0, vbKeyUp), Event("Up", false, -1, 0, vbKeyUp),
+        Event("Tab", true, -1, 0, vbKeyTab), Event("W", true, -1, 0, 87),
+        Event("W", false, -1, 0, 87), Event("Tab", false, -1, 0, vbKeyTab),
         Event("Left Shift", true, -1, 1, vbKeyShift), Event("W", true, -1, 1, 87),
         Event("W", false, -1, 1, 87), Event("Left Shift", false, -1, 0, vbKeyShift),
         Event("pad:lefttrigger+", true, 0), Event("pad:b", true, 0), Event("pad:b", false, 0),
@@ -321,10 +320,10 @@ TEST(BoundPresses, ReboundKeysAndTheKeysTheyReplaced) {
   EXPECT_EQ(calls, (std::vector<std::string>{
                        "down 38 0", "up 38 0",    // W walks
                        "down 255 0", "up 255 0",  // the Up arrow no longer does
-                       "down 16 1", "down 38 1", "up 38 1", "up 16 0",  // Tab is Shift
+                       "down 16 1", "down 38 1", "up 38 1", "up 16 0",    // Tab is Shift
                        "down 255 0", "down 38 0", "up 38 0", "up 255 0",  // Left Shift is not
-                       "down 16 1", "down 32 1", "up 32 1", "up 16 0",  // a trigger is
-                       "down 255 0", "up 255 0"}));                      // and A is no Space
+                       "down 16 1", "down 32 1", "up 32 1", "up 16 0",    // a trigger is
+                       "down 255 0", "up 255 0"}));                       // and A is no Space
   mdlTazu.Playing = kFalse;
 }
 
@@ -386,7 +385,11 @@ TEST_F(PadWindow, PluggedInAndOutWithAButtonHeld) {
 TEST_F(PadWindow, TwoPadsAtOnce) {
   static int one = -1, two = -1;
   steps = {
-      {2, [] { one = PlugVirtualPad(); two = PlugVirtualPad(); }},
+      {2,
+       [] {
+         one = PlugVirtualPad();
+         two = PlugVirtualPad();
+       }},
       {4, [] { SetVirtualPadButton(one, kPadLeftShoulder, true); }},
       {5, [] { SetVirtualPadButton(two, kPadDpDown, true); }},
       {6, [] { SetVirtualPadButton(two, kPadDpDown, false); }},
@@ -419,11 +422,11 @@ TEST_F(PadWindow, SteamsVirtualPadThroughSdlsOwnEntry) {
   static int pad = -1;
   steps = {
       {2, [] { pad = PlugKnownVirtualPad("03000000de280000ff11000001000000"); }},
-      {4, [] { SetVirtualPadRaw(pad, 'b', 4, 1); }},   // left shoulder
-      {5, [] { SetVirtualPadRaw(pad, 'h', 0, 1); }},   // d-pad up
+      {4, [] { SetVirtualPadRaw(pad, 'b', 4, 1); }},  // left shoulder
+      {5, [] { SetVirtualPadRaw(pad, 'h', 0, 1); }},  // d-pad up
       {6, [] { SetVirtualPadRaw(pad, 'h', 0, 0); }},
       {7, [] { SetVirtualPadRaw(pad, 'b', 4, 0); }},
-      {8, [] { SetVirtualPadRaw(pad, 'b', 0, 1); }},   // A
+      {8, [] { SetVirtualPadRaw(pad, 'b', 0, 1); }},  // A
       {9, [] { SetVirtualPadRaw(pad, 'b', 0, 0); }},
       {10, [] { SetVirtualPadRaw(pad, 'b', 3, 1); }},  // Y
       {11, [] { SetVirtualPadRaw(pad, 'b', 3, 0); }},

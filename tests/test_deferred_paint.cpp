@@ -61,9 +61,7 @@ int Coordinate(std::mt19937& rng, int size) {
 void RandomPaint(std::mt19937 rng, Surface& target, Surface& sheet) {
   const int w = target.Width, h = target.Height;
   switch (rng() % 11) {
-    case 0:
-      Clear(target);
-      break;
+    case 0: Clear(target); break;
     case 1:
     case 2:
     case 3: {
@@ -159,15 +157,18 @@ TEST(DeferredPaint, HighBytesStillMeetLaterWhiteMasks) {
     const char* name;
     Steps steps;
   } cases[] = {
-      {"pair, then a white pair", [](Surface& s, decltype(pair)& p, Surface&) {
+      {"pair, then a white pair",
+       [](Surface& s, decltype(pair)& p, Surface&) {
          p(s, 0, 10);
          p(s, 1, 30);
        }},
-      {"SRCPAINT, then a white SRCAND", [](Surface& s, decltype(pair)&, Surface& sh) {
+      {"SRCPAINT, then a white SRCAND",
+       [](Surface& s, decltype(pair)&, Surface& sh) {
          StretchBlt(&s, 10, 10, 50, 50, &sh, 0, 24, 24, 24, SRCPAINT);
          StretchBlt(&s, 30, 30, 50, 50, &sh, 24, 0, 24, 24, SRCAND);
        }},
-      {"SRCCOPY, then a white pair", [](Surface& s, decltype(pair)& p, Surface& sh) {
+      {"SRCCOPY, then a white pair",
+       [](Surface& s, decltype(pair)& p, Surface& sh) {
          StretchBlt(&s, 10, 10, 50, 50, &sh, 0, 24, 24, 24, SRCCOPY);
          p(s, 1, 30);
        }},

@@ -47,8 +47,8 @@ void CompareFrame(const std::string& name) {
   if (differing > 0) {
     const std::string actual = std::string(TAZU_BINARY_DIR) + "/golden-" + name + ".png";
     WritePng(actual, picMain.Pixels, 320, 320);
-    ADD_FAILURE() << name << ": " << differing << " pixels differ, the first at (" << firstX
-                  << ", " << firstY << "); this frame is in " << actual;
+    ADD_FAILURE() << name << ": " << differing << " pixels differ, the first at (" << firstX << ", "
+                  << firstY << "); this frame is in " << actual;
   }
 }
 

@@ -57,8 +57,8 @@ TEST(HelpCard, KeysAndTicksMeanwhileChangeNothing) {
 
 TEST(HelpCard, ThePauseCountsOneSecondAtMost) {
   // 250 ticks are ten seconds of the runner's clock; the card is up for all.
-  const Outcome run =
-      Script("seed 5\ntick\npress Space\ntick 5\nstate\npress F1\ntick 250\npress F1\ntick\nstate\n");
+  const Outcome run = Script(
+      "seed 5\ntick\npress Space\ntick 5\nstate\npress F1\ntick 250\npress F1\ntick\nstate\n");
   ASSERT_EQ(run.status, 0) << run.err;
   const size_t second = run.out.find("EndCell=", 1);
   const std::string before = run.out.substr(0, second), after = run.out.substr(second);
@@ -78,7 +78,7 @@ TEST(HelpCard, F1OrEscapeHidesIt) {
 TEST(HelpCard, CtrlQEndsTheRun) {
   const Outcome run = Script("tick\ndown 81 2\nstate\n");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "");  // nothing after it ran
+  EXPECT_EQ(run.out, "");                                     // nothing after it ran
   EXPECT_EQ(Script("press F1\ndown 81 3\nstate\n").out, "");  // from the card too
 }
 

@@ -50,8 +50,10 @@ TEST_F(Hud, ScoreLine) {
     const char* line;
   };
   const std::vector<Case> cases = {
-      {125, 83, "スコア：125点, 時間：1分23秒"}, {0, 59, "スコア：0点, 時間：0分59秒"},
-      {0, 60, "スコア：0点, 時間：1分0秒"},      {-100, 0, "スコア：-100点, 時間：0分0秒"},
+      {125, 83, "スコア：125点, 時間：1分23秒"},
+      {0, 59, "スコア：0点, 時間：0分59秒"},
+      {0, 60, "スコア：0点, 時間：1分0秒"},
+      {-100, 0, "スコア：-100点, 時間：0分0秒"},
       {-32768, 32767, "スコア：-32768点, 時間：546分7秒"},
   };
   for (const Case& c : cases) {
@@ -120,7 +122,8 @@ TEST_F(Hud, BarNameLettersAreSpread) {
 
 // Empty lines are not drawn and keep their rows; drawn lines are centred.
 TEST_F(Hud, BarLinesKeepTheirRows) {
-  mdlTazu.MessageLines = {"", "スコア：0点, 時間：0分1秒", "位置：地下1階, (0, 0), 北向き, 示：1枚"};
+  mdlTazu.MessageLines = {"", "スコア：0点, 時間：0分1秒",
+                          "位置：地下1階, (0, 0), 北向き, 示：1枚"};
   RedrawBar(0);
   EXPECT_EQ(Count(picBar, 0, 320, 0, 16, IsWhite), 0);
   EXPECT_GT(Count(picBar, 0, 320, 16, 32, IsWhite), 50);

@@ -3,6 +3,7 @@
 // every goal with the right best marks, the recordings folder keeps the
 // last 20 and the best ones; settings lines and the --scores table.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -13,8 +14,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "harness.h"
 #include "platform/keys.h"
@@ -68,7 +67,9 @@ struct Seen {
   std::string caption;
 };
 
-Seen Now() { return {WindowImage(), mdlTazu.Score, mdlTazu.ElapsedSeconds, mdlTazu.Difficulty, Caption()}; }
+Seen Now() {
+  return {WindowImage(), mdlTazu.Score, mdlTazu.ElapsedSeconds, mdlTazu.Difficulty, Caption()};
+}
 
 std::string Slurp(const std::string& path) {
   std::ifstream in(path);
@@ -172,7 +173,7 @@ TEST_F(TempHome, EveryGameKeptReplaysToItsGoalAndTheFolderStaysSmall) {
     std::istringstream in(text);
     std::ostringstream out, err;
     ASSERT_EQ(RunScript(in, out, err), 0) << name << ": " << err.str();
-    const Seen now = Now(), & want = atGoal[name];
+    const Seen now = Now(), &want = atGoal[name];
     EXPECT_EQ(now.score, want.score) << name;
     EXPECT_EQ(now.seconds, want.seconds) << name;
     EXPECT_EQ(now.caption, want.caption) << name;
@@ -200,7 +201,8 @@ TEST_F(TempHome, PruningLeavesAnotherCopysGameInPlay) {
   EXPECT_EQ(kept.size(), 21u);
   EXPECT_EQ(kept.front(), running);
   // Once it has not been written for a while, it is an old game like any other.
-  fs::last_write_time(dir + "/" + running, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  fs::last_write_time(dir + "/" + running,
+                      fs::file_time_type::clock::now() - std::chrono::hours(1));
   PruneRecordings();
   kept = KeptRecordings();
   EXPECT_EQ(kept.size(), 20u);
@@ -303,9 +305,11 @@ TEST(Bests, TheScoresTable) {
   ASSERT_EQ(back.games.size(), games.size());
   EXPECT_EQ(FormatBests(back.games), FormatBests(games));
   const std::string json = ScoresJson(games, "");
-  EXPECT_NE(json.find("{\"difficulty\": \"Easy\", \"score\": 400, \"score_date\": \"2026-01-01 10:00:00\", "
-                      "\"seconds\": 90, \"seconds_date\": \"2026-01-02 10:00:00\"}"),
-            std::string::npos)
+  EXPECT_NE(
+      json.find(
+          "{\"difficulty\": \"Easy\", \"score\": 400, \"score_date\": \"2026-01-01 10:00:00\", "
+          "\"seconds\": 90, \"seconds_date\": \"2026-01-02 10:00:00\"}"),
+      std::string::npos)
       << json;
   EXPECT_NE(json.find("\"last_recording\": null"), std::string::npos);
 }
@@ -323,10 +327,12 @@ TEST(Bests, LinesThatAreNotGames) {
       {head + "game 2026-01-01 10:00:00 3 400 100 11 0 1 a.tazu\n", BestsStatus::Damaged, 2},
       {head + "game 2026-01-01 10:00:00 0 40000 100 11 0 1 a.tazu\n", BestsStatus::Damaged, 2},
       {head + "game 2026-01-01 10:00:00 0 400 -1 11 0 1 a.tazu\n", BestsStatus::Damaged, 2},
-      {head + "game 2026-01-01 10:00:00 0 400 100 11 0 1 ../../etc/passwd\n", BestsStatus::Damaged, 2},
+      {head + "game 2026-01-01 10:00:00 0 400 100 11 0 1 ../../etc/passwd\n", BestsStatus::Damaged,
+       2},
       {head + "game 2026-01-01 10:00:00 0 400 100 11 2 1 a.tazu\n", BestsStatus::Damaged, 2},
       {head + "game 2026-1-01 10:00:00 0 400 100 11 0 1 a.tazu\n", BestsStatus::Damaged, 2},
-      {head + good + "game 2026-01-01 10:00:00 0 400 100 11 0 1 a.tazu extra\n", BestsStatus::Damaged, 3},
+      {head + good + "game 2026-01-01 10:00:00 0 400 100 11 0 1 a.tazu extra\n",
+       BestsStatus::Damaged, 3},
       {head + good.substr(0, good.size() - 1), BestsStatus::Damaged, 2},
       {"tazu-bests 0\n", BestsStatus::Damaged, 1},
       {"tazu-bests 7\n" + good, BestsStatus::Future, 1},

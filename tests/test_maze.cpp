@@ -111,9 +111,10 @@ TEST(MazeHelpers, InMazeEdges) {
     Cell c;
     int16_t want;
   } cases[] = {
-      {{0, 0, 0}, kTrue},   {{2, 9, 11}, kTrue},   {{-1, 0, 0}, kFalse}, {{3, 0, 0}, kFalse},
-      {{0, 10, 0}, kFalse}, {{0, 0, 12}, kFalse},  {{0, -1, 5}, kFalse}, {{0, 0, -1}, kFalse},
-      {{2, 10, 11}, kFalse}, {{-32768, 0, 0}, kFalse}, {{0, 32767, 0}, kFalse},
+      {{0, 0, 0}, kTrue},       {{2, 9, 11}, kTrue},     {{-1, 0, 0}, kFalse},
+      {{3, 0, 0}, kFalse},      {{0, 10, 0}, kFalse},    {{0, 0, 12}, kFalse},
+      {{0, -1, 5}, kFalse},     {{0, 0, -1}, kFalse},    {{2, 10, 11}, kFalse},
+      {{-32768, 0, 0}, kFalse}, {{0, 32767, 0}, kFalse},
   };
   for (const Case& k : cases)
     EXPECT_EQ(InMaze(k.c), k.want) << k.c.floor << "," << k.c.col << "," << k.c.row;

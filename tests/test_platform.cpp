@@ -97,23 +97,18 @@ TEST(PlatformWindow, OpeningScaleFitsTheFramedWindowOnTheScreen) {
     int scale;
   } cases[] = {
       {0, 1920, 1080, openbox, 2},  // 800 + 25 of frame in 1080
-      {0, 2560, 1440, openbox, 3},
-      {0, 3840, 2160, openbox, 5},
-      {0, 1280, 1024, openbox, 2},
-      {0, 1024, 768, openbox, 1},
-      {0, 1366, 720, openbox, 1},
-      {0, 1920, 800, none, 2},      // exactly 2x without a frame
-      {0, 1920, 800, openbox, 1},   // the frame tips it
-      {0, 1920, 1245, openbox, 3},  // 1200 + 25 + 20 to spare
-      {0, 1920, 1224, openbox, 2},  // one pixel short of 3x
-      {0, 1000, 2000, none, 3},     // the width decides
-      {0, 0, 0, thick, 1},          // nothing known: never below 1x
-      {0, 200, 300, openbox, 1},    // a screen smaller than the picture
-      {3, 1920, 1080, openbox, 2},  // asked for more than fits
-      {1, 2560, 1440, openbox, 1},
-      {2, 2560, 1440, openbox, 2},
-      {2, 1024, 768, openbox, 1},
-      {kMaxScale, 100000, 100000, none, kMaxScale},
+      {0, 2560, 1440, openbox, 3}, {0, 3840, 2160, openbox, 5},
+      {0, 1280, 1024, openbox, 2}, {0, 1024, 768, openbox, 1},
+      {0, 1366, 720, openbox, 1},  {0, 1920, 800, none, 2},  // exactly 2x without a frame
+      {0, 1920, 800, openbox, 1},                            // the frame tips it
+      {0, 1920, 1245, openbox, 3},                           // 1200 + 25 + 20 to spare
+      {0, 1920, 1224, openbox, 2},                           // one pixel short of 3x
+      {0, 1000, 2000, none, 3},                              // the width decides
+      {0, 0, 0, thick, 1},                                   // nothing known: never below 1x
+      {0, 200, 300, openbox, 1},                             // a screen smaller than the picture
+      {3, 1920, 1080, openbox, 2},                           // asked for more than fits
+      {1, 2560, 1440, openbox, 1}, {2, 2560, 1440, openbox, 2},
+      {2, 1024, 768, openbox, 1},  {kMaxScale, 100000, 100000, none, kMaxScale},
   };
   for (const auto& c : cases)
     EXPECT_EQ(OpeningScale(c.asked, c.width, c.height, c.frame), c.scale)
@@ -204,12 +199,12 @@ void ExpectTiling(const std::vector<std::array<PointI, 4>>& quads, int w, int h)
 
 TEST_F(PlatformDrawing, QuadsSharingAnEdgeNeitherOverlapNorLeaveAGap) {
   // Hand-made splits of a 300 x 200 rectangle, slanted shared edges included.
-  ExpectTiling({{{{0, 0}, {137, 0}, {61, 200}, {0, 200}}},
-                {{{137, 0}, {300, 0}, {300, 200}, {61, 200}}}},
-               300, 200);
-  ExpectTiling({{{{0, 0}, {300, 0}, {300, 77}, {0, 133}}},
-                {{{0, 133}, {300, 77}, {300, 200}, {0, 200}}}},
-               300, 200);
+  ExpectTiling(
+      {{{{0, 0}, {137, 0}, {61, 200}, {0, 200}}}, {{{137, 0}, {300, 0}, {300, 200}, {61, 200}}}},
+      300, 200);
+  ExpectTiling(
+      {{{{0, 0}, {300, 0}, {300, 77}, {0, 133}}}, {{{0, 133}, {300, 77}, {300, 200}, {0, 200}}}},
+      300, 200);
   // Four quads meeting at an inner point, in both orientations.
   const PointI m{151, 89};
   ExpectTiling({{{{0, 0}, {150, 0}, m, {0, 100}}},
@@ -266,10 +261,10 @@ TEST_F(PlatformDrawing, HugeAndDegenerateQuadsClip) {
   FillQuad(s, {-400000, 160}, {400000, 161}, {123, 500000}, {-7, -500000}, 3);
   const struct {
     PointI a, b, c, d;
-  } empty[] = {{{50, 50}, {50, 50}, {50, 50}, {50, 50}},          // a point
-               {{10, 10}, {200, 200}, {300, 300}, {10, 10}},      // collinear
-               {{-900000, 40}, {900000, 40}, {5, 40}, {6, 40}},   // flat
-               {{0, 400}, {320, 400}, {320, 900}, {0, 900}},      // below
+  } empty[] = {{{50, 50}, {50, 50}, {50, 50}, {50, 50}},             // a point
+               {{10, 10}, {200, 200}, {300, 300}, {10, 10}},         // collinear
+               {{-900000, 40}, {900000, 40}, {5, 40}, {6, 40}},      // flat
+               {{0, 400}, {320, 400}, {320, 900}, {0, 900}},         // below
                {{-500000, 0}, {-1, 0}, {-1, 320}, {-500000, 320}}};  // left
   Surface e = Blank(320, 320);
   for (const auto& q : empty) FillQuad(e, q.a, q.b, q.c, q.d, 1);

@@ -40,9 +40,9 @@ Surface Striped(int w, int h) {
   s.Pixels.resize(static_cast<size_t>(w) * h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      s.Pixels[static_cast<size_t>(y) * w + x] =
-          static_cast<Color>((x * 7 + 1) & 0xFF) | static_cast<Color>((y * 5 + 2) & 0xFF) << 8 |
-          static_cast<Color>((x + y) & 0xFF) << 16;
+      s.Pixels[static_cast<size_t>(y) * w + x] = static_cast<Color>((x * 7 + 1) & 0xFF) |
+                                                 static_cast<Color>((y * 5 + 2) & 0xFF) << 8 |
+                                                 static_cast<Color>((x + y) & 0xFF) << 16;
   return s;
 }
 
@@ -232,15 +232,15 @@ TEST(PresentWindowKeys, F1CtrlQAndTheCard) {
       {false, vbKeyF1, 0, true, false, true, true, false},     // F1 opens
       {false, vbKeyF1, 0, true, true, true, false, false},     // its repeats do nothing
       {false, vbKeyF1, 0, false, false, true, false, false},   // nor its release
-      {false, kSpace, 0, true, false, false, false, false},   // the game's keys pass
+      {false, kSpace, 0, true, false, false, false, false},    // the game's keys pass
       {false, vbKeyQ, 0, true, false, false, false, false},    // Q alone is the game's
       {false, vbKeyQ, kCtrl, true, false, true, false, true},  // Ctrl+Q quits
       {false, vbKeyQ, kCtrl | 1, true, false, true, false, true},
-      {true, kSpace, 0, true, false, true, true, false},      // on the card: the card's
+      {true, kSpace, 0, true, false, true, true, false},  // on the card: the card's
       {true, kUp, 1, true, true, true, true, false},
-      {true, kUp, 0, false, false, true, false, false},       // releases swallowed
+      {true, kUp, 0, false, false, true, false, false},  // releases swallowed
       {true, vbKeyF1, 0, true, false, true, true, false},
-      {true, vbKeyQ, kCtrl, true, false, true, false, true},   // Ctrl+Q still quits
+      {true, vbKeyQ, kCtrl, true, false, true, false, true},  // Ctrl+Q still quits
       {true, kF11, 0, true, false, true, false, false},       // fullscreen still the window's
       {true, kEnter, kAlt, true, false, true, false, false},
   };

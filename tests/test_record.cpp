@@ -30,9 +30,9 @@ struct Seen {
 };
 
 Seen Now() {
-  return {WindowImage(),        Caption(),         mdlTazu.Score,   mdlTazu.ElapsedSeconds,
-          mdlTazu.HintPapers,   mdlTazu.Playing,   mdlTazu.PlayerCell, mdlTazu.Heading,
-          mdlMake.SolutionPath};
+  return {WindowImage(),          Caption(),          mdlTazu.Score,
+          mdlTazu.ElapsedSeconds, mdlTazu.HintPapers, mdlTazu.Playing,
+          mdlTazu.PlayerCell,     mdlTazu.Heading,    mdlMake.SolutionPath};
 }
 
 void ExpectSame(const Seen& want, const Seen& got, const std::string& when) {
@@ -74,8 +74,8 @@ TEST(Recording, ReplaysALongSessionAndItsFirstHalf) {
 
   // Mostly ticks, arrows held and let go, now and then Space (start, hint,
   // back to the title after the goal), Shift, and rarely Escape.
-  const int16_t keys[] = {vbKeyUp, vbKeyUp, vbKeyUp, vbKeyLeft, vbKeyRight, vbKeyDown,
-                          vbKeySpace, 16, 'M'};
+  const int16_t keys[] = {vbKeyUp,   vbKeyUp,    vbKeyUp, vbKeyLeft, vbKeyRight,
+                          vbKeyDown, vbKeySpace, 16,      'M'};
   uint32_t x = 12345;
   const auto next = [&x](uint32_t n) {
     x = x * 1664525u + 1013904223u;

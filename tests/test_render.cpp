@@ -68,8 +68,8 @@ TEST_F(RenderTest, ProjectionAtTheStartOfAGame) {
 TEST_F(RenderTest, PerspectiveCases) {
   struct Case {
     double v, depth, expected;
-  } cases[] = {{3, -64, 96}, {3, -63, 96}, {3, -62, 96}, {8, 16, 6.4}, {240, 16, 192},
-               {5, 0, 5},    {5, 64, 2.5}};
+  } cases[] = {{3, -64, 96},   {3, -63, 96}, {3, -62, 96}, {8, 16, 6.4},
+               {240, 16, 192}, {5, 0, 5},    {5, 64, 2.5}};
   for (const Case& c : cases) EXPECT_NEAR(Perspective(c.v, c.depth, 32), c.expected, 1e-12);
   EXPECT_NEAR(CosDeg(90), 1.6e-15, 1e-15);
   EXPECT_GT(CosDeg(90), 0);
@@ -103,7 +103,7 @@ TEST_F(RenderTest, WallColourOnEachFloorAndInTheTrapRoom) {
   } cases[] = {
       {0, 0, kTrue, 0x0000FF},   {0, 0, kFalse, 0x00007F},  {1, 0, kTrue, 0x00FF00},
       {1, 0, kFalse, 0x007F00},  {2, 0, kTrue, 0xFF0000},   {2, 90, kTrue, 0x7F0000},
-      {2, 90, kFalse, 0xFF0000}, {0, 45, kTrue, 218},        {0, 45, kFalse, 218},
+      {2, 90, kFalse, 0xFF0000}, {0, 45, kTrue, 218},       {0, 45, kFalse, 218},
       {1, 45, kTrue, 218 << 8},  {3, 0, kTrue, 0x808080},   {3, 0, kFalse, 0x404040},
       {3, 45, kTrue, 0x6D6D6D},  {0, 180, kTrue, 0x0000FF}, {0, 22.5f, kTrue, 245},
   };
@@ -285,12 +285,29 @@ TEST_F(RenderTest, TrapRoomFacingNorth) {
     std::vector<Probe> probes;
   } cases[] = {
       {0,
-       {{160, 160, 0x808080}, {53, 53, 0x808080}, {266, 266, 0x808080}, {52, 160, 0x404040},
-        {267, 160, 0x404040}, {0, 100, 0x404040}, {319, 200, 0x404040}, {160, 20, 0},
-        {2, 1, 0}, {317, 1, 0}, {160, 52, 0}, {160, 300, -1}, {160, 267, -1}}},
+       {{160, 160, 0x808080},
+        {53, 53, 0x808080},
+        {266, 266, 0x808080},
+        {52, 160, 0x404040},
+        {267, 160, 0x404040},
+        {0, 100, 0x404040},
+        {319, 200, 0x404040},
+        {160, 20, 0},
+        {2, 1, 0},
+        {317, 1, 0},
+        {160, 52, 0},
+        {160, 300, -1},
+        {160, 267, -1}}},
       {1,
-       {{160, 160, 0x808080}, {53, 53, 0x808080}, {266, 266, 0x808080}, {52, 160, 0x404040},
-        {267, 160, 0x404040}, {160, 300, 0}, {160, 267, 0}, {2, 318, 0}, {160, 20, -1},
+       {{160, 160, 0x808080},
+        {53, 53, 0x808080},
+        {266, 266, 0x808080},
+        {52, 160, 0x404040},
+        {267, 160, 0x404040},
+        {160, 300, 0},
+        {160, 267, 0},
+        {2, 318, 0},
+        {160, 20, -1},
         {160, 52, -1}}},
   };
   for (const Case& c : cases) {
@@ -300,7 +317,8 @@ TEST_F(RenderTest, TrapRoomFacingNorth) {
     RenderView();
     EXPECT_EQ(mdlTazu.GridPoints.n1, 2);
     for (const Probe& p : c.probes) {
-      const Color expected = p.color < 0 ? frmMain.Get(p.x / 4, p.y / 4) : static_cast<Color>(p.color);
+      const Color expected =
+          p.color < 0 ? frmMain.Get(p.x / 4, p.y / 4) : static_cast<Color>(p.color);
       EXPECT_EQ(At(p.x, p.y), expected) << "hole " << c.hole << " at " << p.x << "," << p.y;
     }
   }
@@ -410,9 +428,9 @@ TEST_F(RenderTest, HolesFromStairwellsAndTraps) {
     bool bitHere, bitBelow;
     bool ceiling, floorHole;
   } cases[] = {
-      {0, 0, false, false, false, false}, {1, 0, true, false, true, false},
-      {1, 0, false, true, false, true},   {0, 5, false, false, true, false},
-      {0, 10, false, false, false, true}, {1, 10, false, false, false, true},
+      {0, 0, false, false, false, false},  {1, 0, true, false, true, false},
+      {1, 0, false, true, false, true},    {0, 5, false, false, true, false},
+      {0, 10, false, false, false, true},  {1, 10, false, false, false, true},
       {2, 10, false, false, false, false}, {2, 7, false, false, true, false},
   };
   for (const Case& c : cases) {

@@ -170,7 +170,8 @@ TEST(CanMove, ReadsTheOwningByteOfEachPassage) {
   const Cell owners[6] = {{1, 1, 1}, {2, 1, 1}, {1, 1, 1}, {1, 2, 1}, {1, 1, 1}, {1, 1, 2}};
   for (int16_t d = 0; d < 6; ++d) {
     for (uint8_t& b : mdlMake.Maze.data) b = 0;
-    mdlMake.Maze(owners[d].floor, owners[d].col, owners[d].row) = static_cast<uint8_t>(1 << (d / 2));
+    mdlMake.Maze(owners[d].floor, owners[d].col, owners[d].row) =
+        static_cast<uint8_t>(1 << (d / 2));
     for (int16_t e = 0; e < 6; ++e) {
       const bool shares = e == d || (e / 2 == d / 2 && owners[e] == owners[d]);
       EXPECT_EQ(CanMove(e), shares ? kTrue : kFalse) << "bit for " << d << ", asked " << e;
@@ -289,10 +290,10 @@ TEST(UseHint, AdviceForEveryDigitAndHeading) {
   const char* left = "左に進め";
   // Rows: digits 2..5; columns: Heading 0, 90, 180, 270.
   const char* table[4][4] = {
-      {left, back, right, forward},   // "2" west
-      {right, forward, left, back},   // "3" east
-      {back, right, forward, left},   // "4" south
-      {forward, left, back, right},   // "5" north
+      {left, back, right, forward},  // "2" west
+      {right, forward, left, back},  // "3" east
+      {back, right, forward, left},  // "4" south
+      {forward, left, back, right},  // "5" north
   };
   const float headings[4] = {0, 90, 180, 270};
   for (int h = 0; h < 4; ++h) {
@@ -337,13 +338,12 @@ TEST(RecordMove, OnAndOffTheRoute) {
     const char* before;
     const char* after;
   } cases[] = {
-      {0, 5, "53", "3"},       {0, 6, "43", "3"},      {90, 5, "32", "2"},
-      {90, 6, "25", "5"},      {180, 5, "4", ""},      {180, 6, "5", ""},
-      {270, 5, "25", "5"},     {270, 6, "35", "5"},    {0, 1, "01", "1"},
-      {0, 2, "12", "2"},       {270, 5, "5", "35"},    {0, 6, "5", "55"},
-      {0, 1, "5", "15"},       {90, 2, "5", "05"},     {0, 5, "", "4"},
-      {0, 3, "53", "53"},      {0, 4, "53", "53"},     {22.5f, 5, "53", "53"},
-      {45, 6, "53", "53"},     {0, 0, "53", "53"},     {0, 7, "53", "53"},
+      {0, 5, "53", "3"},  {0, 6, "43", "3"},      {90, 5, "32", "2"},  {90, 6, "25", "5"},
+      {180, 5, "4", ""},  {180, 6, "5", ""},      {270, 5, "25", "5"}, {270, 6, "35", "5"},
+      {0, 1, "01", "1"},  {0, 2, "12", "2"},      {270, 5, "5", "35"}, {0, 6, "5", "55"},
+      {0, 1, "5", "15"},  {90, 2, "5", "05"},     {0, 5, "", "4"},     {0, 3, "53", "53"},
+      {0, 4, "53", "53"}, {22.5f, 5, "53", "53"}, {45, 6, "53", "53"}, {0, 0, "53", "53"},
+      {0, 7, "53", "53"},
   };
   for (const Case& k : cases) {
     ResetAllState();
@@ -394,7 +394,8 @@ TEST(RecordMove, RouteStaysTrueOnLongRandomWalks) {
           for (int16_t r = 0; r < w; ++r) {
             int32_t& v = mdlTazu.Contents(f, c, r);
             if (v >= 5 || pick() % 4 != 0) continue;
-            if (f > 0 && (mdlMake.Maze(f, c, r) & kOpenUp) == 0) v += ContentCode(kTrapCeiling, kItemNone);
+            if (f > 0 && (mdlMake.Maze(f, c, r) & kOpenUp) == 0)
+              v += ContentCode(kTrapCeiling, kItemNone);
             else if (f < 2 && (mdlMake.Maze(f + 1, c, r) & kOpenUp) == 0)
               v += ContentCode(kTrapFloorHole, kItemNone);
           }
@@ -402,8 +403,8 @@ TEST(RecordMove, RouteStaysTrueOnLongRandomWalks) {
       for (int move = 0; move < 3000; ++move) {
         // Steps forward most often, so the walk travels far.
         static const int16_t kActions[10] = {
-            kActClimbUp,     kActClimbDown,   kActTurnLeft,    kActTurnRight,   kActStepForward,
-            kActStepForward, kActStepForward, kActStepForward, kActStepBack,    kActClimbDown};
+            kActClimbUp,     kActClimbDown,   kActTurnLeft,    kActTurnRight, kActStepForward,
+            kActStepForward, kActStepForward, kActStepForward, kActStepBack,  kActClimbDown};
         const int16_t action = kActions[pick() % 10];
         const int16_t floorBefore = mdlTazu.PlayerCell.floor;
         const bool follow = pick() % 4 == 0;
@@ -414,8 +415,8 @@ TEST(RecordMove, RouteStaysTrueOnLongRandomWalks) {
             mdlTazu.PlayerCell.floor != floorBefore)
           ++climbs;
         goals += !wasOnGoal && mdlMake.SolutionPath.empty();
-        ASSERT_TRUE(RouteLeadsToGoal()) << "difficulty " << difficulty << " seed " << seed
-                                        << " move " << move;
+        ASSERT_TRUE(RouteLeadsToGoal())
+            << "difficulty " << difficulty << " seed " << seed << " move " << move;
         if (mdlMake.SolutionPath.empty()) {
           ASSERT_EQ(mdlTazu.PlayerCell, (Cell{2, I16(w - 1), I16(w - 1)}));
         }
@@ -425,8 +426,7 @@ TEST(RecordMove, RouteStaysTrueOnLongRandomWalks) {
   EXPECT_GT(falls, 50);
   EXPECT_GT(climbs, 20);
   EXPECT_GT(goals, 0);
-  std::printf("random walks: %d falls, %d climbs, %d arrivals on the goal\n", falls, climbs,
-              goals);
+  std::printf("random walks: %d falls, %d climbs, %d arrivals on the goal\n", falls, climbs, goals);
 }
 
 TEST(PlaceContents, DrawsOnFromTheGeneratorsSeed) {
@@ -453,9 +453,9 @@ TEST(Moves, ClimbsStairwellsTrapsAndTheTrapRoom) {
     int16_t holeLevel, action;
     int16_t allowed, transit;
   } cases[] = {
-      {{1, 2, 2}, kOpenUp, 0, 0, 0, kActClimbUp, kTrue, kFalse},        // a stairwell up
-      {{1, 2, 2}, 0, kOpenUp, 0, 0, kActClimbDown, kTrue, kFalse},      // one down
-      {{1, 2, 2}, 0, 0, 0, 0, kActClimbUp, kFalse, kFalse},             // no stairwell
+      {{1, 2, 2}, kOpenUp, 0, 0, 0, kActClimbUp, kTrue, kFalse},    // a stairwell up
+      {{1, 2, 2}, 0, kOpenUp, 0, 0, kActClimbDown, kTrue, kFalse},  // one down
+      {{1, 2, 2}, 0, 0, 0, 0, kActClimbUp, kFalse, kFalse},         // no stairwell
       {{1, 2, 2}, 0, 0, ContentCode(kTrapCeiling, kItemNone), 0, kActClimbUp, kTrue, kTrue},
       {{1, 2, 2}, 0, 0, ContentCode(kTrapCeiling, kItemHint), 0, kActClimbDown, kFalse, kFalse},
       {{1, 2, 2}, 0, 0, ContentCode(kTrapFloorHole, kItemPoints), 0, kActClimbDown, kTrue, kTrue},
@@ -497,7 +497,7 @@ TEST(Moves, StepDirectionsAndTurnedHeadings) {
     float heading;
     int16_t forward, back;
   } steps[] = {{0, kDirNorth, kDirSouth}, {90, kDirEast, kDirWest}, {180, kDirSouth, kDirNorth},
-               {270, kDirWest, kDirEast}, {22.5f, -1, -1},           {359.5f, -1, -1}};
+               {270, kDirWest, kDirEast}, {22.5f, -1, -1},          {359.5f, -1, -1}};
   for (const auto& k : steps) {
     EXPECT_EQ(StepDirection(k.heading, true), k.forward) << k.heading;
     EXPECT_EQ(StepDirection(k.heading, false), k.back) << k.heading;

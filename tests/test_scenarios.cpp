@@ -103,17 +103,17 @@ TEST(ScriptRunner, BadLinesStopTheRun) {
 
 TEST(ScriptRunner, RangeChecksOnceAGameExists) {
   const std::vector<std::string> bad = {
-      "set Maze 0 10 0 0",  "set Maze 0 0 0 1",   "set Maze 1 0 3 2", "set Maze 1 3 0 4",
-      "set Maze 1 1 1 8",   "set Contents 3 0 0 0", "set Contents 0 0 0 15",
-      "set PlayerCell 4 0 0", "set PlayerCell 0 0 10", "set TrapHoleLevel 2",
-      "set TrapReturnFloor 3", "set ElapsedSeconds -1",
+      "set Maze 0 10 0 0",     "set Maze 0 0 0 1",      "set Maze 1 0 3 2",
+      "set Maze 1 3 0 4",      "set Maze 1 1 1 8",      "set Contents 3 0 0 0",
+      "set Contents 0 0 0 15", "set PlayerCell 4 0 0",  "set PlayerCell 0 0 10",
+      "set TrapHoleLevel 2",   "set TrapReturnFloor 3", "set ElapsedSeconds -1",
   };
   for (const std::string& line : bad) {
     const std::string result = RunText("seed 3\npress Space\n" + line + "\n");
     EXPECT_EQ(result.rfind("exit=2\ntazu-script: line 3: ", 0), 0u) << line << "\n" << result;
   }
   EXPECT_EQ(RunText("seed 3\npress Space\nset Maze 1 1 1 7\nset Contents 2 9 9 14\n"
-                "set PlayerCell 3 9 9\nset SolutionPath\n"),
+                    "set PlayerCell 3 9 9\nset SolutionPath\n"),
             "exit=0\n");
 }
 

@@ -173,8 +173,8 @@ struct KeyCase {
 
 TEST_F(Shell, PlayKeysSetHeldCommandWithShiftOnlyAlone) {
   const std::vector<KeyCase> cases = {
-      {vbKeyUp, 1, 1},   {vbKeyUp, 0, 5},   {vbKeyUp, 3, 5},   {vbKeyUp, 5, 5},
-      {vbKeyDown, 1, 2}, {vbKeyDown, 0, 6}, {vbKeyDown, 2, 6}, {vbKeyLeft, 1, 3},
+      {vbKeyUp, 1, 1},   {vbKeyUp, 0, 5},    {vbKeyUp, 3, 5},    {vbKeyUp, 5, 5},
+      {vbKeyDown, 1, 2}, {vbKeyDown, 0, 6},  {vbKeyDown, 2, 6},  {vbKeyLeft, 1, 3},
       {vbKeyLeft, 0, 3}, {vbKeyRight, 1, 4}, {vbKeyRight, 6, 4}, {65, 0, 7},
   };
   for (const KeyCase& c : cases) {
@@ -275,7 +275,7 @@ TEST_F(Shell, GoalBonus) {
     int16_t width, seconds, score, total;
   };
   const std::vector<Case> cases = {
-      {10, 100, 90, 490}, {10, 600, -40, -40}, {10, 32767, 5, 5},
+      {10, 100, 90, 490},    {10, 600, -40, -40}, {10, 32767, 5, 5},
       {14, 0, 32000, 32767}, {12, 720, 0, 0},
   };
   for (const Case& c : cases) {

@@ -173,9 +173,9 @@ TEST_P(TextFit, ViewTexts) {
     EXPECT_GE(ink.top, 64) << big;
     EXPECT_LT(ink.bottom, 128) << big;
   }
-  const std::vector<std::string> results = {
-      Format(Tr("元の得点：%1点"), {"-32768"}), Format(Tr("タイムボーナス：%1点"), {"980"}),
-      Format(Tr("総合得点：%1点"), {"-32768"})};
+  const std::vector<std::string> results = {Format(Tr("元の得点：%1点"), {"-32768"}),
+                                            Format(Tr("タイムボーナス：%1点"), {"980"}),
+                                            Format(Tr("総合得点：%1点"), {"-32768"})};
   for (size_t i = 0; i < results.size(); ++i) {
     Clear(picMain);
     PrintCenteredLines({results[i]});  // line 0 at y = 128
@@ -195,21 +195,22 @@ void CheckCard() {
       DrawCardText(t);
       const Ink ink = InkOf(picHelp);
       ASSERT_TRUE(ink.Any()) << Language() << ": " << t.text;
-      EXPECT_TRUE(FaceHasGlyphs(t.text)) << "a character the face lacks, " << Language() << ": "
-                                         << t.text;
+      EXPECT_TRUE(FaceHasGlyphs(t.text))
+          << "a character the face lacks, " << Language() << ": " << t.text;
       SetFontSize(picHelp, t.points);
       const float w = TextWidth(picHelp, t.text);
       SetFontSize(picHelp, 12);
       const float left = t.left >= 0 ? static_cast<float>(t.left) : (320 - w) / 2;
-      EXPECT_LE(left + w, 316.0f) << "past the right margin, page " << page + 1 << ": " << Language() << ": " << t.text;
+      EXPECT_LE(left + w, 316.0f) << "past the right margin, page " << page + 1 << ": "
+                                  << Language() << ": " << t.text;
       EXPECT_GE(ink.top, t.bandTop) << "page " << page + 1 << ": " << Language() << ": " << t.text;
-      EXPECT_LT(ink.bottom, t.bandBottom) << "page " << page + 1 << ": " << Language() << ": " << t.text;
+      EXPECT_LT(ink.bottom, t.bandBottom)
+          << "page " << page + 1 << ": " << Language() << ": " << t.text;
     }
     const std::vector<CardText> spots = CardLayout(page);
     EXPECT_LE(spots[spots.size() - 2].bandBottom, kCardFooterTop) << "page " << page + 1;
   }
 }
-
 
 // The card's texts are the game's own in every language, Japanese too.
 TEST(CardFit, EveryLanguage) {

@@ -63,7 +63,8 @@ std::string EyeProblem() {
   if (t.Action == kActNone && t.ActionFrames == 0) {
     const bool restHeading = std::fmod(t.Heading, 90.0f) == 0;
     const double y = cy - 16 * SinDeg(t.Heading), z = cz - 16 * CosDeg(t.Heading);
-    if (!restHeading || e.height != 16 || std::fabs(e.y - y) > kSlack || std::fabs(e.z - z) > kSlack)
+    if (!restHeading || e.height != 16 || std::fabs(e.y - y) > kSlack ||
+        std::fabs(e.z - z) > kSlack)
       return "the eye at rest off its cell's rear edge" + EyeText();
     return "";
   }

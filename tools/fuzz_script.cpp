@@ -55,7 +55,8 @@ int64_t TicksAskedFor(const std::vector<std::string>& lines) {
     if (fields.empty() || fields[0] != "tick") continue;
     int64_t n = 1;
     if (fields.size() == 2) {
-      const auto [end, ec] = std::from_chars(fields[1].data(), fields[1].data() + fields[1].size(), n);
+      const auto [end, ec] =
+          std::from_chars(fields[1].data(), fields[1].data() + fields[1].size(), n);
       if (ec != std::errc{} || end != fields[1].data() + fields[1].size() || n < 0) n = 0;
     }
     total += n < kMaxTicks ? n : kMaxTicks;
@@ -67,7 +68,8 @@ int64_t TicksAskedFor(const std::vector<std::string>& lines) {
 // Checks a refusal's message: "tazu-script: line N: WHY: LINE\n", one line.
 void CheckRefusal(const std::string& err, const std::vector<std::string>& lines, int status) {
   const std::string prefix = "tazu-script: line ";
-  if (err.compare(0, prefix.size(), prefix) != 0) Fail("status " + std::to_string(status) + " without a line number", err);
+  if (err.compare(0, prefix.size(), prefix) != 0)
+    Fail("status " + std::to_string(status) + " without a line number", err);
   size_t at = prefix.size();
   int64_t number = 0;
   const auto [end, ec] = std::from_chars(err.data() + at, err.data() + err.size(), number);
@@ -77,7 +79,8 @@ void CheckRefusal(const std::string& err, const std::vector<std::string>& lines,
   if (err.compare(at, 2, ": ") != 0) Fail("no reason after the line number", err);
   const std::string& line = lines[static_cast<size_t>(number - 1)];
   const std::string tail = ": " + line + "\n";
-  if (err.size() < at + tail.size() || err.compare(err.size() - tail.size(), tail.size(), tail) != 0)
+  if (err.size() < at + tail.size() ||
+      err.compare(err.size() - tail.size(), tail.size(), tail) != 0)
     Fail("the message does not end with the line as given", err);
   // The reason itself is one line; the script's line may hold anything.
   if (err.substr(0, err.size() - tail.size()).find('\n') != std::string::npos)

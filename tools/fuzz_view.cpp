@@ -113,7 +113,7 @@ void DrawGoalResults() {
 void DrawTitleScreen() { Timer(); }
 
 void BuildPalettes() {
-  fixedView.AddAll(frmMain, 0, 0, 80, 80);  // the backdrop
+  fixedView.AddAll(frmMain, 0, 0, 80, 80);   // the backdrop
   fixedView.AddAll(picChip, 0, 24, 96, 48);  // the item pictures
   fixedView.Add(0x000000);                   // holes and the slab band
   Palette unused;
@@ -227,7 +227,8 @@ __attribute__((no_sanitize("coverage", "address"))) long StrayPixel(const Surfac
 }
 
 void CheckColors() {
-  const Color walls[2] = {static_cast<Color>(WallColor(kTrue)), static_cast<Color>(WallColor(kFalse))};
+  const Color walls[2] = {static_cast<Color>(WallColor(kTrue)),
+                          static_cast<Color>(WallColor(kFalse))};
   const long v = StrayPixel(picMain, fixedView, walls, 2);
   if (v >= 0)
     Fail("view pixel (" + std::to_string(v % 320) + ", " + std::to_string(v / 320) + ") is " +

@@ -27,8 +27,8 @@ std::string Extra(std::string why) {
 int16_t FakeClock() { return fakeSecond; }
 
 std::string Describe(const char* what, const Cell& c) {
-  return std::string(what) + " (" + std::to_string(c.floor) + ", " + std::to_string(c.col) +
-         ", " + std::to_string(c.row) + ")";
+  return std::string(what) + " (" + std::to_string(c.floor) + ", " + std::to_string(c.col) + ", " +
+         std::to_string(c.row) + ")";
 }
 
 bool InGrid(const Cell& c) {
@@ -113,8 +113,8 @@ std::string RouteProblem() {
       // The trap room's only way out is back up or down its hole.
       if (i != 0) return "SolutionPath enters the trap room at digit " + std::to_string(i);
       if (dir != mdlTazu.TrapHoleLevel)
-        return "SolutionPath leaves the trap room by '" + std::string(1, ch) +
-               "', TrapHoleLevel " + std::to_string(mdlTazu.TrapHoleLevel);
+        return "SolutionPath leaves the trap room by '" + std::string(1, ch) + "', TrapHoleLevel " +
+               std::to_string(mdlTazu.TrapHoleLevel);
       p.floor = mdlTazu.TrapReturnFloor;
       if (!InGrid(p)) return Describe("the trap room returns outside the grid to", p);
       continue;
@@ -134,8 +134,8 @@ std::string CheckState(bool checkRoute) {
   const TazuModule& t = mdlTazu;
   if (t.Playing != kFalse) {
     const Cell& p = t.PlayerCell;
-    const bool trapRoom = p.floor == kTrapRoomFloor && p.col >= 0 && p.col < mdlMake.MazeWidth && p.row >= 0 &&
-                          p.row < mdlMake.MazeDepth;
+    const bool trapRoom = p.floor == kTrapRoomFloor && p.col >= 0 && p.col < mdlMake.MazeWidth &&
+                          p.row >= 0 && p.row < mdlMake.MazeDepth;
     if (!InGrid(p) && !trapRoom) return Describe("PlayerCell outside the grid:", p);
   }
   const float h = t.Heading;
@@ -218,7 +218,8 @@ std::string Tick() {
   if (goal == kFalse && t.GoalReached != kFalse) ++totals.goals;
   std::string why = CheckState(completed);
   if (why.empty()) why = CheckCounters(score, seconds, goalShown, playing);
-  if (completed && why.empty() && t.Action != kActNone) why = "Action still set after its last frame";
+  if (completed && why.empty() && t.Action != kActNone)
+    why = "Action still set after its last frame";
   return Extra(why);
 }
 
@@ -231,15 +232,12 @@ void KeyForDigit(char digit, int16_t* key, int16_t* shift) {
     return;
   }
   static const int kHeading[kDirCount] = {0, 0, 270, 90, 180, 0};  // of each level direction
-  const long turn = (std::lround(static_cast<float>(kHeading[dir]) - mdlTazu.Heading) % 360 + 360) % 360;
-  if (turn == 0)
-    *key = vbKeyUp;
-  else if (turn == 180)
-    *key = vbKeyDown;
-  else if (turn == 90)
-    *key = vbKeyRight;
-  else
-    *key = vbKeyLeft;
+  const long turn =
+      (std::lround(static_cast<float>(kHeading[dir]) - mdlTazu.Heading) % 360 + 360) % 360;
+  if (turn == 0) *key = vbKeyUp;
+  else if (turn == 180) *key = vbKeyDown;
+  else if (turn == 90) *key = vbKeyRight;
+  else *key = vbKeyLeft;
 }
 
 std::string Act(int16_t key, int16_t shift, int maxTicks, long* ticks) {

@@ -11,7 +11,8 @@ int main(int argc, char** argv) {
   int size = 32;
   if (argc == 3) {
     const std::string s = argv[2];
-    size = s.size() <= 3 && s.find_first_not_of("0123456789") == std::string::npos ? std::stoi(s) : 0;
+    size =
+        s.size() <= 3 && s.find_first_not_of("0123456789") == std::string::npos ? std::stoi(s) : 0;
   }
   if (argc < 2 || argc > 3 || size < 16 || size > 256) {
     std::fprintf(stderr, "usage: tazu-icon-png FILE.png [SIZE, 16 to 256]\n");

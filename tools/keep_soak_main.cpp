@@ -90,7 +90,8 @@ int main(int argc, char** argv) {
     for (uint32_t i = Next() % 3; i > 0; --i) Press(vbKeyRight, 0, 1);
     Press(vbKeySpace, 0, 2);
     if (Next() % 3 == 0) {
-      for (uint32_t i = Next() % 40; i > 0; --i) Press(static_cast<int16_t>(vbKeyLeft + Next() % 4), 0, 9);
+      for (uint32_t i = Next() % 40; i > 0; --i)
+        Press(static_cast<int16_t>(vbKeyLeft + Next() % 4), 0, 9);
       Press(vbKeyEscape, 0, 1);
       continue;
     }
@@ -104,9 +105,10 @@ int main(int argc, char** argv) {
   size_t bestsKept = 0;
   for (const GameResult& r : ReadBests()) bestsKept += r.setBest;
   std::error_code ec;
-  std::printf("%ld games, %ld to the goal: %zu recordings kept (%zu of them set a best), %ju bytes; "
-              "bests file %ju bytes\n",
-              games, goals, files, bestsKept, bytes,
-              static_cast<uintmax_t>(std::filesystem::file_size(BestsPath(), ec)));
+  std::printf(
+      "%ld games, %ld to the goal: %zu recordings kept (%zu of them set a best), %ju bytes; "
+      "bests file %ju bytes\n",
+      games, goals, files, bestsKept, bytes,
+      static_cast<uintmax_t>(std::filesystem::file_size(BestsPath(), ec)));
   return Saving() ? 0 : 1;
 }

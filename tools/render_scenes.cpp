@@ -34,7 +34,8 @@ void OpenPassage(const Cell& cell, int16_t dir) {
   const uint8_t bit = PassageBit(dir);
   auto& maze = mdlMake.Maze;
   if (maze.Contains(owner.floor, owner.col, owner.row))
-    maze(owner.floor, owner.col, owner.row) = static_cast<uint8_t>(maze(owner.floor, owner.col, owner.row) | bit);
+    maze(owner.floor, owner.col, owner.row) =
+        static_cast<uint8_t>(maze(owner.floor, owner.col, owner.row) | bit);
 }
 
 namespace {
@@ -50,7 +51,8 @@ void CarveFloor(int16_t f, int16_t width, std::mt19937& rng) {
     int options[4], count = 0;
     for (int d = 0; d < 4; ++d) {
       const int c = here.col + dc[d], r = here.row + dr[d];
-      if (c >= 0 && c < width && r >= 0 && r < width && seen[static_cast<size_t>(c) * width + r] == 0)
+      if (c >= 0 && c < width && r >= 0 && r < width &&
+          seen[static_cast<size_t>(c) * width + r] == 0)
         options[count++] = d;
     }
     if (count == 0) {
@@ -59,7 +61,8 @@ void CarveFloor(int16_t f, int16_t width, std::mt19937& rng) {
     }
     const int d = options[rng() % static_cast<unsigned>(count)];
     OpenPassage(here, static_cast<int16_t>(kDirWest + d));
-    const Cell next{f, static_cast<int16_t>(here.col + dc[d]), static_cast<int16_t>(here.row + dr[d])};
+    const Cell next{f, static_cast<int16_t>(here.col + dc[d]),
+                    static_cast<int16_t>(here.row + dr[d])};
     seen[static_cast<size_t>(next.col) * width + next.row] = 1;
     stack.push_back(next);
   }

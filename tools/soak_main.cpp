@@ -90,10 +90,8 @@ void Follow(char digit) {
 // Plays towards the goal along SolutionPath, with a few random detours.
 void PlayToGoal(int detourPercent) {
   while (InPlay() && !Done() && !mdlMake.SolutionPath.empty()) {
-    if (Below(100) < detourPercent)
-      RandomBurst();
-    else
-      Follow(mdlMake.SolutionPath[0]);
+    if (Below(100) < detourPercent) RandomBurst();
+    else Follow(mdlMake.SolutionPath[0]);
   }
 }
 

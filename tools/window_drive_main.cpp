@@ -95,8 +95,7 @@ void Run(const Step& s) {
       Fail(s, "cannot press " + w[3]);
   } else if (cmd == "pad" && w.size() == 5 && w[1] == "axis") {
     const int a = PadControl(s, w[3] + "+");
-    if (a >= 0 &&
-        !SetVirtualPadAxis(pads[std::stoi(w[2])], (a - kPadButtons) / 2, std::stoi(w[4])))
+    if (a >= 0 && !SetVirtualPadAxis(pads[std::stoi(w[2])], (a - kPadButtons) / 2, std::stoi(w[4])))
       Fail(s, "cannot move " + w[3]);
   } else if (cmd == "shot" && w.size() == 2) {
     if (!WriteWindowPng(w[1])) Fail(s, "cannot write " + w[1]);

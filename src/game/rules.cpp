@@ -5,8 +5,8 @@
 
 #include "maze/maze.h"
 #include "maze/random_index.h"
-#include "state/numbers.h"
 #include "state/language.h"
+#include "state/numbers.h"
 
 namespace {
 

@@ -152,8 +152,7 @@ int16_t DrawVertical(const std::array<bool, kDirCount>& candidate) {
 
 int16_t InMaze(const Cell& cell) {
   const bool inside = cell.floor >= 0 && cell.floor < mdlMake.FloorCount && cell.col >= 0 &&
-                      cell.col < mdlMake.MazeWidth && cell.row >= 0 &&
-                      cell.row < mdlMake.MazeDepth;
+                      cell.col < mdlMake.MazeWidth && cell.row >= 0 && cell.row < mdlMake.MazeDepth;
   return inside ? kTrue : kFalse;
 }
 
@@ -196,16 +195,16 @@ int16_t IsUnvisited(const Cell& cell) {
   return mdlMake.Visited(cell.floor, cell.col, cell.row) == 0 ? kTrue : kFalse;
 }
 
-void MakeMaze(int16_t floors, int16_t width, int16_t depth, int16_t startFloor,
-              int16_t startCol, int16_t startRow) {
+void MakeMaze(int16_t floors, int16_t width, int16_t depth, int16_t startFloor, int16_t startCol,
+              int16_t startRow) {
   Randomize();
   mdlMake.SolutionPath.clear();
   mdlMake.FloorCount = floors;
   mdlMake.MazeWidth = width;
   mdlMake.MazeDepth = depth;
   mdlMake.StartCell = Cell{startFloor, startCol, startRow};
-  mdlMake.EndCell = Cell{LastIndexUnlessSet(startFloor, floors), LastIndexUnlessSet(startCol, width),
-                         LastIndexUnlessSet(startRow, depth)};
+  mdlMake.EndCell = Cell{LastIndexUnlessSet(startFloor, floors),
+                         LastIndexUnlessSet(startCol, width), LastIndexUnlessSet(startRow, depth)};
   mdlMake.Maze.Create(floors, width, depth);
   mdlMake.Visited.Create(floors, width, depth);
   RouteWalk();
@@ -225,8 +224,7 @@ int16_t PickDirection(const Cell& cell, int16_t extending) {
       return static_cast<int16_t>(i + 1);
     }
   }
-  if (candidate[kDirWest] || candidate[kDirEast] || candidate[kDirSouth] ||
-      candidate[kDirNorth]) {
+  if (candidate[kDirWest] || candidate[kDirEast] || candidate[kDirSouth] || candidate[kDirNorth]) {
     return DrawHorizontal(candidate, filling);
   }
   if (candidate[kDirUp] || candidate[kDirDown]) return DrawVertical(candidate);

@@ -17,7 +17,7 @@ bool PassageBitSet(const Cell& cell, int16_t dir);
 void CarvePassage(const Cell& cell, int16_t dir);
 int16_t IsUnvisited(const Cell& cell);
 
-void MakeMaze(int16_t floors, int16_t width, int16_t depth, int16_t startFloor,
-              int16_t startCol, int16_t startRow);
+void MakeMaze(int16_t floors, int16_t width, int16_t depth, int16_t startFloor, int16_t startCol,
+              int16_t startRow);
 // 0 when no direction is possible, otherwise the chosen direction + 1.
 int16_t PickDirection(const Cell& cell, int16_t extending);

@@ -12,8 +12,7 @@ namespace {
 bool drawing = true;
 
 bool KnownSurface(const Surface* s) {
-  return s == &frmMain || s == &picMain || s == &picBar || s == &picChip ||
-         s == &picHelp;
+  return s == &frmMain || s == &picMain || s == &picBar || s == &picChip || s == &picHelp;
 }
 
 void Refuse(const char* call, const char* why) {
@@ -38,8 +37,10 @@ void CheckFill(DC dc, const Region& rgn, const Brush& brush) {
 // The target may lie anywhere (it is clipped), but the game only ever copies
 // whole rectangles from inside its images.
 void CheckBlt(DC dst, DC src, int sx, int sy, int sw, int sh, RasterOp op) {
-  if (!KnownSurface(dst) || !KnownSurface(src)) Refuse("StretchBlt", "not one of the window's surfaces");
-  if (op != SRCCOPY && op != SRCAND && op != SRCPAINT) Refuse("StretchBlt", "an unknown raster operation");
+  if (!KnownSurface(dst) || !KnownSurface(src))
+    Refuse("StretchBlt", "not one of the window's surfaces");
+  if (op != SRCCOPY && op != SRCAND && op != SRCPAINT)
+    Refuse("StretchBlt", "an unknown raster operation");
   if (sw <= 0 || sh <= 0 || sx < 0 || sy < 0 || sx > src->Width - sw || sy > src->Height - sh)
     Refuse("StretchBlt", "a source rectangle outside its surface");
 }

@@ -96,12 +96,8 @@ void StopPads() {
 
 bool HandlePadEvent(const SDL_Event& e, void (*press)(const InputEvent&)) {
   switch (e.type) {
-    case SDL_CONTROLLERDEVICEADDED:
-      Open(e.cdevice.which);
-      return true;
-    case SDL_CONTROLLERDEVICEREMOVED:
-      Close(e.cdevice.which, press);
-      return true;
+    case SDL_CONTROLLERDEVICEADDED: Open(e.cdevice.which); return true;
+    case SDL_CONTROLLERDEVICEREMOVED: Close(e.cdevice.which, press); return true;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
       if (Pad* p = Find(e.cbutton.which); p != nullptr && e.cbutton.button < kPadButtons)
@@ -117,8 +113,7 @@ bool HandlePadEvent(const SDL_Event& e, void (*press)(const InputEvent&)) {
         if (now != 0) Send(*p, PadAxisHalf(e.caxis.axis, now > 0), true, press);
       }
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -1,8 +1,9 @@
 // PNG output of surfaces, the window image and the icon.
+#include "platform/png.h"
+
 #include <png.h>
 
 #include "platform/internal.h"
-#include "platform/png.h"
 #include "platform/video.h"
 #include "platform/window.h"
 
@@ -54,7 +55,8 @@ bool ReadPng(const std::string& path, std::vector<Color>* pixels, int* width, in
   *height = static_cast<int>(image.height);
   pixels->resize(static_cast<size_t>(image.width) * image.height);
   for (size_t i = 0; i < pixels->size(); ++i)
-    (*pixels)[i] = Color{bytes[3 * i]} | Color{bytes[3 * i + 1]} << 8 | Color{bytes[3 * i + 2]} << 16;
+    (*pixels)[i] =
+        Color{bytes[3 * i]} | Color{bytes[3 * i + 1]} << 8 | Color{bytes[3 * i + 2]} << 16;
   return true;
 }
 

@@ -27,9 +27,7 @@ RowSpan ChangedRows(const Surface& s, std::vector<Color>* shown) {
   }
   const Color* now = s.Pixels.data();
   Color* was = shown->data();
-  auto same = [&](int y) {
-    return std::memcmp(now + y * w, was + y * w, w * sizeof(Color)) == 0;
-  };
+  auto same = [&](int y) { return std::memcmp(now + y * w, was + y * w, w * sizeof(Color)) == 0; };
   int first = 0;
   while (first < s.Height && same(first)) ++first;
   if (first == s.Height) return {0, 0};
@@ -103,8 +101,8 @@ void ShowRows(const Surface& s, RowSpan rows, int surfaceTop, const PictureFit& 
   const bool xrgb = l.red == 16 && l.green == 8 && l.blue == 0;
   for (int y = rows.first; y < end; ++y) {
     const Color* from = s.Pixels.data() + static_cast<size_t>(y) * s.Width;
-    uint32_t* to = t.pixels + static_cast<size_t>(fit.top + (surfaceTop + y) * scale) * t.pitch +
-                   fit.left;
+    uint32_t* to =
+        t.pixels + static_cast<size_t>(fit.top + (surfaceTop + y) * scale) * t.pitch + fit.left;
     if (xrgb && scale == 1) SwapRedBlue(from, to, width, l.opaque);
     else if (xrgb) WidenRow<true>(from, to, width, scale, l);
     else WidenRow<false>(from, to, width, scale, l);

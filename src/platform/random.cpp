@@ -1,9 +1,10 @@
 // Random source and wall clock.
+#include "platform/random.h"
+
 #include <chrono>
 #include <ctime>
 
 #include "platform/clock.h"
-#include "platform/random.h"
 
 namespace {
 

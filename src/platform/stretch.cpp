@@ -35,7 +35,8 @@ bool SetUpStretch(Stretch& st) {
 // third slower (a masked sprite, on the machine measured). A function of its
 // own on a line of its own keeps every loop where it is fast.
 template <RasterOp op, bool allInside>
-[[gnu::noinline, gnu::aligned(64)]] void CombineRow(Color* d, const Color* s, const int32_t* map, int64_t count) {
+[[gnu::noinline, gnu::aligned(64)]] void CombineRow(Color* d, const Color* s, const int32_t* map,
+                                                    int64_t count) {
   for (int64_t i = 0; i < count; ++i) {
     const int32_t sx = map[i];
     if (!allInside && sx < 0) continue;

@@ -39,10 +39,8 @@ void Clear(Surface& s) {
   if (Drawing()) {
     const PointI all[4] = {{0, 0}, {s.Width, 0}, {s.Width, s.Height}, {0, s.Height}};
     const bool whole = s.Pixels.size() == static_cast<size_t>(s.Width) * s.Height;
-    if (whole && Deferring(&s))
-      QueueFill(CreatePolygonRgn(all, 4, ALTERNATE), s.BackColor, true);
-    else
-      FillRun(s.Pixels.data(), s.Pixels.data() + s.Pixels.size(), s.BackColor);
+    if (whole && Deferring(&s)) QueueFill(CreatePolygonRgn(all, 4, ALTERNATE), s.BackColor, true);
+    else FillRun(s.Pixels.data(), s.Pixels.data() + s.Pixels.size(), s.BackColor);
   }
   s.CurrentX = 0;
   s.CurrentY = 0;
@@ -81,10 +79,8 @@ void FillRgn(DC dc, const Region& rgn, const Brush& brush) {
   if (!Drawing()) return CheckFill(dc, rgn, brush);
   if (dc == nullptr || !brush.valid || dc->Pixels.empty()) return;
   if (rgn.kind != Region::Polygon && rgn.kind != Region::Ellipse) return;
-  if (Deferring(dc))
-    QueueFill(rgn, brush.color, false);
-  else
-    FillRegionNow(*dc, rgn, brush.color);
+  if (Deferring(dc)) QueueFill(rgn, brush.color, false);
+  else FillRegionNow(*dc, rgn, brush.color);
   dc->Dirty = true;
 }
 

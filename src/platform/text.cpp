@@ -78,8 +78,7 @@ bool HasTitleGlyphs(FcPattern* font, bool latin) {
 // The best match for the pattern, if it has the glyphs the game needs;
 // when family is given the match must be that family, not fontconfig's
 // stand-in.
-bool FindFace(const char* pattern, const char* family, bool latin, std::string* file,
-              int* index) {
+bool FindFace(const char* pattern, const char* family, bool latin, std::string* file, int* index) {
   FcPattern* want = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
   if (want == nullptr) return false;
   FcConfigSubstitute(nullptr, want, FcMatchPattern);
@@ -163,8 +162,7 @@ const Glyph& GlyphFor(int em, char32_t codepoint) {
   UseSize(em);
   if (FT_Load_Char(f.face, codepoint, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return g;
   FT_GlyphSlot slot = f.face->glyph;
-  if (slot->format != FT_GLYPH_FORMAT_BITMAP)
-    FT_Render_Glyph(slot, FT_RENDER_MODE_MONO);
+  if (slot->format != FT_GLYPH_FORMAT_BITMAP) FT_Render_Glyph(slot, FT_RENDER_MODE_MONO);
   g.advance = static_cast<float>(slot->advance.x) / 64.0f;
   const FT_Bitmap& bm = slot->bitmap;
   g.left = slot->bitmap_left;

@@ -1,5 +1,8 @@
 // The real window (SDL2): caption, message box, timer and keyboard.
+#include "platform/window.h"
+
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -7,13 +10,10 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "platform/input.h"
 #include "platform/internal.h"
 #include "platform/keys.h"
 #include "platform/video.h"
-#include "platform/window.h"
 #include "platform/x11_title.h"
 
 namespace {
@@ -56,10 +56,14 @@ int16_t VirtualKey(SDL_Keycode key) {
   switch (key) {
     case SDLK_BACKSPACE: return vbKeyBack;
     case SDLK_TAB: return vbKeyTab;
-    case SDLK_RETURN: case SDLK_KP_ENTER: return vbKeyReturn;
-    case SDLK_LSHIFT: case SDLK_RSHIFT: return vbKeyShift;
-    case SDLK_LCTRL: case SDLK_RCTRL: return vbKeyControl;
-    case SDLK_LALT: case SDLK_RALT: return vbKeyMenu;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return vbKeyReturn;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return vbKeyShift;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return vbKeyControl;
+    case SDLK_LALT:
+    case SDLK_RALT: return vbKeyMenu;
     case SDLK_PAUSE: return 19;
     case SDLK_CAPSLOCK: return 20;
     case SDLK_ESCAPE: return vbKeyEscape;
@@ -320,9 +324,9 @@ SDL_Window* CreateFittingWindow(int asked) {
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
   int scale = OpeningScale(asked, usable.w, usable.h, kFrameGuess);
   const bool frameMatters = scale != OpeningScale(asked, usable.w, usable.h, FrameSize{});
-  SDL_Window* w = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   kPictureWidth * scale, kPictureHeight * scale,
-                                   SDL_WINDOW_RESIZABLE);
+  SDL_Window* w =
+      SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       kPictureWidth * scale, kPictureHeight * scale, SDL_WINDOW_RESIZABLE);
   if (w == nullptr) return nullptr;
   if (frameMatters) {
     // The frame's size comes with the window manager's events, soon after
@@ -475,8 +479,7 @@ void PressUnlessCard(const InputEvent& e) {
 // Runs the game's handler for one event; false when the window closes.
 bool HandleEvent(const SDL_Event& e, const GameHandlers& handlers, bool* ran) {
   switch (e.type) {
-    case SDL_QUIT:
-      return false;
+    case SDL_QUIT: return false;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
       // A new size means a new window surface, with nothing on it yet.
@@ -484,8 +487,7 @@ bool HandleEvent(const SDL_Event& e, const GameHandlers& handlers, bool* ran) {
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED || screen.stale) Present(true);
       return true;
     case SDL_KEYDOWN:
-    case SDL_KEYUP:
-      return HandleKey(e.key, handlers, ran);
+    case SDL_KEYUP: return HandleKey(e.key, handlers, ran);
     default:
       gamePress = handlers.Press;
       if (handlers.Press != nullptr && HandlePadEvent(e, PressUnlessCard)) *ran = true;

@@ -98,8 +98,7 @@ struct WindowKeys {
 struct WindowKeyResult {
   bool swallowed = false, toggle = false, quit = false, card = false;
 };
-WindowKeyResult WindowKey(WindowKeys* keys, int16_t keyCode, int16_t shift, bool down,
-                          bool repeat);
+WindowKeyResult WindowKey(WindowKeys* keys, int16_t keyCode, int16_t shift, bool down, bool repeat);
 
 // How the window opens and how it was left: a size in pixels (0: the
 // default) and fullscreen. RunWindow opens it so and, when the window

@@ -139,8 +139,7 @@ ParsedBests ParseBests(std::string_view text) {
     if (line.size() > kLongestLine) return damaged(number, "a line too long");
     if (number == 1) {
       int version = 0;
-      if (!line.starts_with("tazu-bests ") ||
-          !Number<int>(line.substr(11), 1, 1000000, &version))
+      if (!line.starts_with("tazu-bests ") || !Number<int>(line.substr(11), 1, 1000000, &version))
         return damaged(1, "not a bests file");
       if (version > kBestsVersion) {
         p.status = BestsStatus::Future;
@@ -193,8 +192,8 @@ std::vector<GameResult> Load(const std::string& path, bool moveBad) {
     kind = p.status == BestsStatus::Future ? "future" : "damaged";
     if (p.badLine > 0) p.why = "line " + std::to_string(p.badLine) + ": " + p.why;
   }
-  const std::string kept = std::to_string(p.games.size()) + " game" +
-                           (p.games.size() == 1 ? "" : "s") + " read from it";
+  const std::string kept =
+      std::to_string(p.games.size()) + " game" + (p.games.size() == 1 ? "" : "s") + " read from it";
   if (!moveBad) {
     Warn("cannot use " + path + " (" + p.why + "); " + kept);
     return p.games;
@@ -295,8 +294,9 @@ std::string ScoresTable(const std::vector<GameResult>& games, const std::string&
            Pad(std::to_string(g->score), 5, true) + "  " +
            Pad(std::to_string(g->seconds) + " s", 6, true) + "  " + std::to_string(g->seed) +
            (g->chosenSeed ? " (chosen)" : "") + "\n";
-  out += "\nLast game's recording: " + (lastRecording.empty() ? std::string("none") : lastRecording) +
-         "\n";
+  out +=
+      "\nLast game's recording: " + (lastRecording.empty() ? std::string("none") : lastRecording) +
+      "\n";
   return out;
 }
 
@@ -309,8 +309,9 @@ std::string ScoresJson(const std::vector<GameResult>& games, const std::string& 
       out += ", \"score\": null, \"score_date\": null, \"seconds\": null, \"seconds_date\": null}";
       continue;
     }
-    out += ", \"score\": " + std::to_string(b.score->score) + ", \"score_date\": " +
-           Json(b.score->date) + ", \"seconds\": " + std::to_string(b.time->seconds) +
+    out += ", \"score\": " + std::to_string(b.score->score) +
+           ", \"score_date\": " + Json(b.score->date) +
+           ", \"seconds\": " + std::to_string(b.time->seconds) +
            ", \"seconds_date\": " + Json(b.time->date) + "}";
   }
   out += "\n  ],\n  \"last_games\": [";

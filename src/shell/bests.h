@@ -10,8 +10,8 @@ struct GameResult {
   std::string date;  // local "YYYY-MM-DD HH:MM:SS"
   int16_t difficulty = 0, score = 0, seconds = 0;
   uint32_t seed = 0;
-  bool chosenSeed = false;  // played on --seed: listed, never a best
-  bool setBest = false;     // beat the best score or time of its day; its recording stays
+  bool chosenSeed = false;      // played on --seed: listed, never a best
+  bool setBest = false;         // beat the best score or time of its day; its recording stays
   std::string recording = "-";  // file name in the recordings folder, or "-"
 };
 

@@ -20,8 +20,7 @@ Input Key(const char* name) {
 constexpr Input Pad(int32_t control) { return {InputKind::Pad, control}; }
 
 bool SameName(std::string_view a, const char* b) {
-  return a.size() == std::char_traits<char>::length(b) &&
-         strncasecmp(a.data(), b, a.size()) == 0;
+  return a.size() == std::char_traits<char>::length(b) && strncasecmp(a.data(), b, a.size()) == 0;
 }
 
 std::string_view Trim(std::string_view s) {
@@ -87,8 +86,8 @@ int BoundTo(const Input& in) {
 // What a fresh press of e stands for.
 Held Pressing(const InputEvent& e) {
   Held h{e.input, e.pad, e.keyCode};
-  constexpr int16_t codes[] = {vbKeyUp, vbKeyDown, vbKeyLeft, vbKeyRight, vbKeyShift,
-                               vbKeySpace, vbKeyEscape};
+  constexpr int16_t codes[] = {vbKeyUp,    vbKeyDown,  vbKeyLeft,  vbKeyRight,
+                               vbKeyShift, vbKeySpace, vbKeyEscape};
   const int k = BoundTo(e.input);
   if (k >= 0 && k < kBoundMark) h.keyCode = codes[k];
   h.shift = k == kBoundShift;

@@ -15,11 +15,19 @@
 // What can be bound. Mark is Shift+Space in one press; Start is Space on
 // the title and after the goal, and no key in play.
 enum BoundKey : int {
-  kBoundUp, kBoundDown, kBoundLeft, kBoundRight, kBoundShift, kBoundSpace, kBoundEscape,
-  kBoundMark, kBoundStart, kBoundKeys
+  kBoundUp,
+  kBoundDown,
+  kBoundLeft,
+  kBoundRight,
+  kBoundShift,
+  kBoundSpace,
+  kBoundEscape,
+  kBoundMark,
+  kBoundStart,
+  kBoundKeys
 };
-constexpr const char* kBoundKeyNames[kBoundKeys] = {"Up",     "Down",   "Left", "Right", "Shift",
-                                                    "Space",  "Escape", "Mark", "Start"};
+constexpr const char* kBoundKeyNames[kBoundKeys] = {"Up",    "Down",   "Left", "Right", "Shift",
+                                                    "Space", "Escape", "Mark", "Start"};
 // The settings line that moves the pad's confirm button: south (a, the
 // default) or east (b).
 constexpr const char* kPadConfirmName = "pad-confirm";

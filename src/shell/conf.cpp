@@ -32,8 +32,8 @@ ConfFile ParseConf(std::string_view text) {
     const std::string_view content = Trim(line.substr(0, line.find('#')));
     if (content.empty()) continue;
     const size_t eq = content.find('=');
-    const std::string_view name = eq == std::string_view::npos ? std::string_view()
-                                                               : Trim(content.substr(0, eq));
+    const std::string_view name =
+        eq == std::string_view::npos ? std::string_view() : Trim(content.substr(0, eq));
     if (name.empty()) {
       conf.unread.push_back({number, "", std::string(Trim(line))});
       continue;

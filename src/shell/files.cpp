@@ -1,16 +1,16 @@
 #include "shell/files.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <ctime>
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -92,7 +92,7 @@ bool MakeFolder(const std::string& dir, std::string* error) {
     }
     if (at == std::string::npos) break;
   }
-  struct stat st{};
+  struct stat st {};
   if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
     errno = ENOTDIR;
     *error = Reason("cannot make the folder", dir);
@@ -146,8 +146,7 @@ void RemoveTemporaries(const std::string& path) {
   closedir(d);
 }
 
-ReadStatus ReadWhole(const std::string& path, size_t limit, std::string* text,
-                     std::string* error) {
+ReadStatus ReadWhole(const std::string& path, size_t limit, std::string* text, std::string* error) {
   text->clear();
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
@@ -155,7 +154,7 @@ ReadStatus ReadWhole(const std::string& path, size_t limit, std::string* text,
     *error = std::strerror(errno);
     return ReadStatus::Failed;
   }
-  struct stat st{};
+  struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     *error = S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a plain file";
     close(fd);
@@ -197,7 +196,7 @@ std::string MoveAside(const std::string& path, const std::string& kind) {
   // Never over an earlier one moved aside in the same second.
   for (int n = 0; n < 100; ++n) {
     std::string to = n == 0 ? base : base + "-" + std::to_string(n);
-    struct stat st{};
+    struct stat st {};
     if (lstat(to.c_str(), &st) == 0) continue;
     if (rename(path.c_str(), to.c_str()) != 0) return {};
     SyncFolder(Folder(path));

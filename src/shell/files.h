@@ -41,8 +41,7 @@ void RemoveTemporaries(const std::string& path);
 enum class ReadStatus { Read, Missing, Failed };
 // Reads the whole file if it holds at most limit bytes. Failed (with a
 // reason) when it cannot be opened or read, is not a plain file, or is larger.
-ReadStatus ReadWhole(const std::string& path, size_t limit, std::string* text,
-                     std::string* error);
+ReadStatus ReadWhole(const std::string& path, size_t limit, std::string* text, std::string* error);
 
 // Moves a file the game cannot use out of the way, to
 // PATH.KIND-YYYYMMDD-HHMMSS (KIND says why: damaged, unreadable, future),

@@ -162,8 +162,8 @@ std::vector<CardText> CardLayout(int pageIndex) {
 void DrawCardText(const CardText& t) {
   SetFontSize(picHelp, t.points);
   SetTextColor(picHelp, t.color);
-  const float x = t.left >= 0 ? static_cast<float>(t.left)
-                              : (320.0f - TextWidth(picHelp, t.text)) / 2.0f;
+  const float x =
+      t.left >= 0 ? static_cast<float>(t.left) : (320.0f - TextWidth(picHelp, t.text)) / 2.0f;
   SetTextPos(picHelp, x, static_cast<float>(t.top));
   Print(picHelp, t.text, false);
   SetFontSize(picHelp, 12);

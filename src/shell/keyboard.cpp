@@ -3,9 +3,9 @@
 #include "game/rules.h"
 #include "hud/hud.h"
 #include "render/render.h"
-#include "state/numbers.h"
 #include "shell/shell.h"
 #include "state/language.h"
+#include "state/numbers.h"
 #include "state/state.h"
 
 namespace {

@@ -19,8 +19,8 @@ void StartGame() {
   t.Playing = kTrue;
   t.TitleShown = kFalse;
   MakeMaze(3, size, size, 0, 0, 0);
-  SetCaption(Tr("タズウ") + "-" + DifficultyName(t.Difficulty) + "(" + std::to_string(mdlMake.MazeWidth) +
-             "×" + std::to_string(mdlMake.MazeDepth) + ")");
+  SetCaption(Tr("タズウ") + "-" + DifficultyName(t.Difficulty) + "(" +
+             std::to_string(mdlMake.MazeWidth) + "×" + std::to_string(mdlMake.MazeDepth) + ")");
   PlaceContents();
   RedrawBar(t.Difficulty);
   PlaceCamera();

@@ -193,15 +193,16 @@ std::optional<int> ReadOptions(int argc, char** argv) {
     } else if (IsOption(arg, "--scale")) {
       if (o.scale != 0) return Usage("--scale given twice");
       const bool given = OptionValue("--scale", argc, argv, &i, &value);
-      o.scale = given && value.size() <= 2 &&
-                        value.find_first_not_of("0123456789") == std::string::npos
-                    ? std::stoi(value)
-                    : 0;
+      o.scale =
+          given && value.size() <= 2 && value.find_first_not_of("0123456789") == std::string::npos
+              ? std::stoi(value)
+              : 0;
       if (o.scale < 1 || o.scale > kMaxScale)
         return Usage("--scale needs a whole number from 1 to " + std::to_string(kMaxScale));
     } else {
-      return Usage(std::string(arg.starts_with("-") ? "unknown option '" : "unexpected argument '") +
-                   std::string(arg) + "'");
+      return Usage(
+          std::string(arg.starts_with("-") ? "unknown option '" : "unexpected argument '") +
+          std::string(arg) + "'");
     }
   }
   if (o.json && !o.scores) return Usage("--json goes with --scores");
@@ -233,9 +234,10 @@ int main(int argc, char** argv) {
   bindings = ReadBindings(conf, o.confirmEast, &messages);
   for (const std::string& m : messages) std::fprintf(stderr, "tazu: %s\n", m.c_str());
   if (o.printBindings) {
-    std::printf("# The keys and pad buttons in force; a line of these in %s\n# replaces that "
-                "key's.\n",
-                conf.path.empty() ? "tazu.conf" : conf.path.c_str());
+    std::printf(
+        "# The keys and pad buttons in force; a line of these in %s\n# replaces that "
+        "key's.\n",
+        conf.path.empty() ? "tazu.conf" : conf.path.c_str());
     std::fputs(BindingLines(bindings).c_str(), stdout);
     return 0;
   }

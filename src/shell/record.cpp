@@ -3,14 +3,14 @@
 // recordings. Each event's lines are written and flushed before the game
 // sees the event, so a session that crashes or is killed still replays up
 // to and including the event that ended it.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/clock.h"
 #include "platform/random.h"
@@ -55,8 +55,10 @@ bool Write(Output& out, const std::string& line) {
 }
 
 bool Header(Output& out) {
-  return Write(out, "# tazu " + version + " recording: every maze seed, clock second, key and tick") &&
-         Write(out, "# replay: tazu-script FILE; a last line `shot OUT.png` or `state` shows the end") &&
+  return Write(out,
+               "# tazu " + version + " recording: every maze seed, clock second, key and tick") &&
+         Write(out,
+               "# replay: tazu-script FILE; a last line `shot OUT.png` or `state` shows the end") &&
          // The replay draws what the player saw.
          (languageLine.empty() || Write(out, languageLine));
 }
@@ -226,9 +228,7 @@ bool CanWriteRecording(const std::string& path, std::string* error) {
   return writable;
 }
 
-void RecordLanguage(const std::string& code) {
-  languageLine = code == "ja" ? "" : "lang " + code;
-}
+void RecordLanguage(const std::string& code) { languageLine = code == "ja" ? "" : "lang " + code; }
 
 void ChooseSeed(uint32_t seed) {
   seedChosen = true;

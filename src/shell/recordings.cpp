@@ -1,18 +1,18 @@
 #include "shell/recordings.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <csignal>
-#include <cstdlib>
-#include <ctime>
-#include <set>
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <set>
 
 #include "shell/bests.h"
 #include "shell/files.h"
@@ -33,7 +33,7 @@ bool InUse(const std::string& name, const std::string& path, std::time_t now) {
   if (dash == std::string::npos) return false;
   const long pid = std::strtol(name.c_str() + 16, nullptr, 10);
   if (pid <= 0 || pid == getpid() || kill(static_cast<pid_t>(pid), 0) != 0) return false;
-  struct stat st{};
+  struct stat st {};
   return stat(path.c_str(), &st) == 0 && now - st.st_mtime < kInUseSeconds;
 }
 
@@ -62,8 +62,7 @@ std::string NewRecordingPath() {
     // The count padded, so that names sort in the order the games began.
     char number[16];
     std::snprintf(number, sizeof number, "%06d", ++count % 1000000);
-    std::string path =
-        dir + "/" + stamp + "-" + std::to_string(getpid()) + "-" + number + ".tazu";
+    std::string path = dir + "/" + stamp + "-" + std::to_string(getpid()) + "-" + number + ".tazu";
     // Made here, empty, so no other copy of the game takes the name.
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) {

@@ -87,11 +87,8 @@ void ReplayKeyDown(int16_t keyCode, int16_t) {
       if (replay.quarters > kSlowestQuarters) replay.quarters /= 2;
       Say("speed " + Speed());
       break;
-    case vbKeyEscape:
-      RequestClose();
-      break;
-    default:
-      break;
+    case vbKeyEscape: RequestClose(); break;
+    default: break;
   }
 }
 

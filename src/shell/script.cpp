@@ -8,8 +8,8 @@
 #include <istream>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,9 +106,8 @@ void Arity(const Fields& f, size_t least, size_t most) {
 
 int16_t KeyCode(std::string_view s) {
   static const std::map<std::string_view, int16_t> names = {
-      {"Esc", vbKeyEscape}, {"Space", vbKeySpace}, {"Left", vbKeyLeft},
-      {"Up", vbKeyUp},      {"Right", vbKeyRight}, {"Down", vbKeyDown},
-      {"F1", vbKeyF1}};
+      {"Esc", vbKeyEscape},  {"Space", vbKeySpace}, {"Left", vbKeyLeft}, {"Up", vbKeyUp},
+      {"Right", vbKeyRight}, {"Down", vbKeyDown},   {"F1", vbKeyF1}};
   const auto it = names.find(s);
   if (it != names.end()) return it->second;
   return Int16(s, 0, 255);
@@ -132,7 +131,8 @@ void KeyEvent(int16_t code, int16_t shift, bool down) {
 void Key(const Fields& f, bool down, bool up) {
   Arity(f, 1, 2);
   const int16_t code = KeyCode(f[1]);
-  const int16_t shift = f.size() > 2 ? Int16(f[2], 0, vbShiftMask + vbCtrlMask + vbAltMask) : int16_t{0};
+  const int16_t shift =
+      f.size() > 2 ? Int16(f[2], 0, vbShiftMask + vbCtrlMask + vbAltMask) : int16_t{0};
   if (down) KeyEvent(code, shift, true);
   if (up) KeyEvent(code, shift, false);
 }
@@ -321,7 +321,8 @@ std::vector<std::pair<std::string, std::string>> StateLines(Runner& run) {
   PrintState(run, all);
   std::vector<std::pair<std::string, std::string>> lines;
   std::istringstream in(all.str());
-  for (std::string line; std::getline(in, line);) lines.emplace_back(line.substr(0, line.find('=')), line);
+  for (std::string line; std::getline(in, line);)
+    lines.emplace_back(line.substr(0, line.find('=')), line);
   return lines;
 }
 

@@ -134,8 +134,7 @@ std::string DefaultConfText() {
          "# (keys as SDL names them, pad buttons as pad: and SDL's controller name;\n"
          "# Mark is Shift+Space in one press, Start is Space on the title and after\n"
          "# the goal). pad-confirm = east makes B confirm instead of A.\n" +
-         Commented(BindingLines(DefaultBindings(false))) + "# " + kPadConfirmName +
-         " = south\n";
+         Commented(BindingLines(DefaultBindings(false))) + "# " + kPadConfirmName + " = south\n";
 }
 
 Settings LoadSettings(bool mayWrite) {
@@ -175,8 +174,8 @@ WindowState LoadWindowState(bool mayMove) {
   bool good = read == ReadStatus::Read;
   if (good) {
     ConfFile conf = ParseConf(text);
-    good = !conf.lines.empty() && conf.lines[0].name == "version" &&
-           conf.lines[0].value == "1" && conf.unread.empty() && text.back() == '\n';
+    good = !conf.lines.empty() && conf.lines[0].name == "version" && conf.lines[0].value == "1" &&
+           conf.unread.empty() && text.back() == '\n';
     for (size_t i = 1; good && i < conf.lines.size(); ++i) {
       const ConfLine& l = conf.lines[i];
       if (l.name == "width") good = Whole(l.value, 1, 100000, &w.width);
@@ -187,7 +186,8 @@ WindowState LoadWindowState(bool mayMove) {
     if (!good) error = "damaged";
   }
   if (good) return w;
-  const std::string aside = mayMove ? MoveAside(path, read == ReadStatus::Read ? "damaged" : "unreadable") : "";
+  const std::string aside =
+      mayMove ? MoveAside(path, read == ReadStatus::Read ? "damaged" : "unreadable") : "";
   Warn("cannot use " + path + " (" + error + ")" +
        (aside.empty() ? std::string() : "; moved it to " + aside) + "; the window opens as new");
   return {};
@@ -196,10 +196,10 @@ WindowState LoadWindowState(bool mayMove) {
 void SaveWindowState(const WindowState& state) {
   if (!Saving()) return;
   const std::string dir = TazuDir(Place::State);
-  const std::string text = "# the window as tazu last left it\nversion = 1\nwidth = " +
-                           std::to_string(state.width) + "\nheight = " +
-                           std::to_string(state.height) +
-                           "\nfullscreen = " + (state.fullscreen ? "yes" : "no") + "\n";
+  const std::string text =
+      "# the window as tazu last left it\nversion = 1\nwidth = " + std::to_string(state.width) +
+      "\nheight = " + std::to_string(state.height) +
+      "\nfullscreen = " + (state.fullscreen ? "yes" : "no") + "\n";
   std::string error;
   if (!MakeFolder(dir, &error) || !WriteSafely(dir + "/window", text, &error))
     SaveFailed("cannot save the window's size: " + error);

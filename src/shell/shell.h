@@ -8,7 +8,6 @@
 #include "platform/video.h"
 #include "platform/window.h"
 
-
 void KeyDown(int16_t keyCode, int16_t shift);
 void KeyUp(int16_t keyCode, int16_t shift);
 void Timer();
@@ -35,7 +34,7 @@ bool ChooseLanguage(const std::string& code, std::string* error);
 enum class CardPicture { None, Chest, Paper, Tile, Mark, Holes };
 struct CardLine {
   enum class Row { Title, Heading, Text, Item } row;
-  const char* text;  // Japanese, translated when drawn
+  const char* text;       // Japanese, translated when drawn
   const char* more = "";  // an item's second line
   CardPicture picture = CardPicture::None;
 };

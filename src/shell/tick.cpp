@@ -8,9 +8,9 @@
 #include "platform/clock.h"
 #include "platform/video.h"
 #include "render/render.h"
-#include "state/numbers.h"
 #include "shell/shell.h"
 #include "state/language.h"
+#include "state/numbers.h"
 #include "state/state.h"
 
 namespace {

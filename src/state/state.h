@@ -60,8 +60,8 @@ struct Array3 {
  private:
   size_t Index(int32_t a, int32_t b, int32_t c) const {
     if (!Contains(a, b, c)) {
-      std::fprintf(stderr, "tazu: array index (%d, %d, %d) outside (%d, %d, %d)\n", a, b, c, n0,
-                   n1, n2);
+      std::fprintf(stderr, "tazu: array index (%d, %d, %d) outside (%d, %d, %d)\n", a, b, c, n0, n1,
+                   n2);
       std::abort();
     }
     return (static_cast<size_t>(a) * n1 + b) * n2 + c;
