@@ -41,7 +41,7 @@ void Press(int16_t key, int16_t shift, int ticks) {
 void PlayToGoal() {
   for (int moves = 0; moves < 5000 && mdlTazu.GoalShown == kFalse; ++moves) {
     int16_t key = 0, shift = 0;
-    if (mdlTazu.PlayerCell.floor == 3) {
+    if (mdlTazu.PlayerCell.floor == kTrapRoomFloor) {
       key = mdlTazu.TrapHoleLevel == 0 ? vbKeyUp : vbKeyDown;
       shift = 1;
     } else if (Next() % 8 == 0 || mdlMake.SolutionPath.empty()) {
