@@ -512,8 +512,14 @@ void PlaceWindow(const WindowPlace& place, bool size) {
   if (size && place.width >= kPictureWidth && place.height >= kPictureHeight &&
       SDL_GetDisplayUsableBounds(0, &usable) == 0 && place.width <= usable.w &&
       place.height <= usable.h) {
-    SDL_SetWindowSize(window, place.width, place.height);
-    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    // On X11 SDL waits up to 100 ms each for a resize and a move to show:
+    // one that changes nothing never shows, so it is not asked for.
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    if (width != place.width || height != place.height) {
+      SDL_SetWindowSize(window, place.width, place.height);
+      SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
   }
   if (place.fullscreen) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
