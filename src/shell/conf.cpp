@@ -1,8 +1,9 @@
 #include "shell/conf.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
+
+#include "shell/files.h"
 
 namespace {
 
@@ -11,12 +12,6 @@ std::string_view Trim(std::string_view s) {
   if (first == std::string_view::npos) return {};
   const size_t last = s.find_last_not_of(" \t\r");
   return s.substr(first, last - first + 1);
-}
-
-// An XDG variable counts only when it names an absolute folder.
-std::string AbsoluteEnv(const char* name) {
-  const char* v = std::getenv(name);
-  return v != nullptr && v[0] == '/' ? std::string(v) : std::string();
 }
 
 }  // namespace
@@ -44,13 +39,8 @@ ConfFile ParseConf(std::string_view text) {
 }
 
 std::string ConfPath() {
-  std::string base = AbsoluteEnv("XDG_CONFIG_HOME");
-  if (base.empty()) {
-    const std::string home = AbsoluteEnv("HOME");
-    if (home.empty()) return {};
-    base = home + "/.config";
-  }
-  return base + "/tazu/tazu.conf";
+  const std::string dir = TazuDir(Place::Config);
+  return dir.empty() ? std::string() : dir + "/tazu.conf";
 }
 
 ConfFile ReadConf() {
