@@ -152,7 +152,14 @@ x_launch() {
   shift $(($# < 2 ? $# : 2))
   [[ -x "$game" ]] || fail "no game binary at $game"
   x_session "$screen"
-  "$game" "$@" >"$X_TMP/game.log" 2>&1 &
+  x_game "$game" "$@"
+}
+
+# x_game GAME [ARG...]: the game in the running session, its output in
+# $X_TMP/game.log; sets gpid and wid, and calls the test's own fail when no
+# window comes.
+x_game() {
+  "$@" >"$X_TMP/game.log" 2>&1 &
   gpid=$!
   X_PIDS+=("$gpid")
   wid=$(x_wait_window "$gpid") || fail "no window from the game (pid $gpid) within 20 s"

@@ -24,10 +24,7 @@ x_session 1280x1024x24
 export HOME="$X_TMP/home" XDG_CONFIG_HOME="$X_TMP/home/.config"
 export XDG_DATA_HOME="$X_TMP/home/.local/share" XDG_STATE_HOME="$X_TMP/home/.local/state"
 rec="$X_TMP/session.tazu"
-"$game" --record "$rec" >"$X_TMP/game.log" 2>&1 &
-gpid=$!
-X_PIDS+=("$gpid")
-wid=$(x_wait_window "$gpid") || fail "no window from the game (pid $gpid) within 20 s"
+x_game "$game" --record "$rec"
 x_wait_caption "$wid" '^タズウ$' 10 || fail "title is not タズウ"
 sleep 0.5
 

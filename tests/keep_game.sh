@@ -19,16 +19,9 @@ ok() { x_ok "$@"; }
 
 [[ -x "$game" && -x "$script" ]] || fail "build/tazu and build/tazu-script are needed"
 x_session
-export HOME="$X_TMP/player"
-export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" \
-  XDG_STATE_HOME="$HOME/.local/state"
-mkdir -p "$HOME"
 recs="$XDG_STATE_HOME/tazu/recordings"
 
-"$game" --seed 1 >"$X_TMP/game.log" 2>&1 &
-gpid=$!
-X_PIDS+=("$gpid")
-wid=$(x_wait_window "$gpid") || fail "no window from the game (pid $gpid) within 20 s"
+x_game "$game" --seed 1
 x_wait_caption "$wid" '^タズウ$' 10 || fail "title is not タズウ"
 [[ -f "$XDG_CONFIG_HOME/tazu/tazu.conf" ]] || fail "no settings file was written"
 grep -qx '# lang = ja            # ja or en' "$XDG_CONFIG_HOME/tazu/tazu.conf" ||

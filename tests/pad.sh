@@ -124,10 +124,7 @@ ok "wasd: one message for the bad line, and Escape still gives up"
 # holds the keys they stand for.
 mkdir -p "$XDG_CONFIG_HOME/tazu"
 printf 'Right = Right, D\nSpace = Space, Return\n' >"$XDG_CONFIG_HOME/tazu/tazu.conf"
-"$build/tazu" --record "$X_TMP/typed.tazu" >"$X_TMP/game.log" 2>&1 &
-gpid=$!
-X_PIDS+=("$gpid")
-wid=$(x_wait_window "$gpid") || fail "no window from the game (pid $gpid) within 20 s"
+x_game "$build/tazu" --record "$X_TMP/typed.tazu"
 x_wait_caption "$wid" '^タズウ$' 10 || fail "title is not タズウ"
 sleep 0.3
 xdotool key d Return

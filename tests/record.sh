@@ -18,10 +18,7 @@ ok() { x_ok "$@"; }
 [[ -x "$game" && -x "$script" ]] || fail "build/tazu and build/tazu-script are needed"
 x_session
 rec="$X_TMP/session.tazu"
-"$game" --record "$rec" >"$X_TMP/game.log" 2>&1 &
-gpid=$!
-X_PIDS+=("$gpid")
-wid=$(x_wait_window "$gpid") || fail "no window from the game (pid $gpid) within 20 s"
+x_game "$game" --record "$rec"
 x_wait_caption "$wid" '^タズウ$' 10 || fail "title is not タズウ"
 sleep 0.5
 

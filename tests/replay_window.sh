@@ -19,10 +19,6 @@ ok() { x_ok "$@"; }
 
 [[ -x "$game" && -x "$script" ]] || fail "build/tazu and build/tazu-script are needed"
 x_session
-export HOME="$X_TMP/player"
-export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" \
-  XDG_STATE_HOME="$HOME/.local/state"
-mkdir -p "$HOME"
 
 # A recording as the game writes one: a Normal game, walks and turns.
 rec="$X_TMP/walk.tazu"
