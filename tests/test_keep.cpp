@@ -81,10 +81,7 @@ std::string Slurp(const std::string& path) {
 GameHandlers handlers;
 
 void Press(int16_t key, int16_t shift, int ticks) {
-  handlers.KeyDown(key, shift);
-  handlers.Tick();
-  handlers.KeyUp(key, shift);
-  for (int i = 1; i < ticks; ++i) handlers.Tick();
+  harness::PressThrough(handlers, key, shift, ticks);
 }
 
 // Walks the route to the goal through the recorded handlers.

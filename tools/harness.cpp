@@ -240,6 +240,13 @@ void KeyForDigit(char digit, int16_t* key, int16_t* shift) {
   else *key = vbKeyLeft;
 }
 
+void PressThrough(const GameHandlers& handlers, int16_t key, int16_t shift, int ticks) {
+  handlers.KeyDown(key, shift);
+  handlers.Tick();
+  handlers.KeyUp(key, shift);
+  for (int i = 1; i < ticks; ++i) handlers.Tick();
+}
+
 std::string Act(int16_t key, int16_t shift, int maxTicks, long* ticks) {
   std::string why;
   for (int i = 0; i < maxTicks && !Idle() && why.empty(); ++i, ++*ticks) why = Tick();

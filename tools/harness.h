@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/window.h"
 #include "state/state.h"
 
 namespace harness {
@@ -47,6 +48,9 @@ void KeyForDigit(char digit, int16_t* key, int16_t* shift);
 // Plays one action: presses the key, ticks until the action is over (at
 // most maxTicks), releases it. *ticks counts the ticks run.
 std::string Act(int16_t key, int16_t shift, int maxTicks, long* ticks);
+// Through handlers as the window would call them (wrapped by a recorder,
+// say): the key down, a tick, the key up, and ticks to make `ticks` in all.
+void PressThrough(const GameHandlers& handlers, int16_t key, int16_t shift, int ticks);
 // Follows a route digit, turning first as needed.
 std::string Follow(char digit, long* ticks);
 // A shortest route through open passages from the player's cell to target,

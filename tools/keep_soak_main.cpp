@@ -32,10 +32,7 @@ uint32_t Next() {
 }
 
 void Press(int16_t key, int16_t shift, int ticks) {
-  handlers.KeyDown(key, shift);
-  handlers.Tick();
-  handlers.KeyUp(key, shift);
-  for (int i = 1; i < ticks; ++i) handlers.Tick();
+  harness::PressThrough(handlers, key, shift, ticks);
 }
 
 void PlayToGoal() {
