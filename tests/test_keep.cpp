@@ -221,9 +221,9 @@ TEST_F(TempHome, DamagedBestsLineLosesNoOtherGameNorBestsRecording) {
     recs.emplace_back(name);
   }
   const std::vector<std::string> own = {"1st-place-hard-my-best-ever.tazu",
-                                        "2025 bug report for dev.tazu",
-                                        "20260101-100000-12-1.tazu", "20260101-100000.tazu"};
-  for (const std::string& name : own) std::ofstream(dir + "/" + name) << "mine\n";
+                                        "2025 bug report for dev.tazu", "20260101-100000-12-1.tazu",
+                                        "20260101-100000.tazu"};
+  for (const std::string& name : own) std::ofstream(fs::path(dir) / name) << "mine\n";
   std::string text = "tazu-bests 1\n";
   for (int n = 0; n < 12; ++n)
     text += std::string(n == 3 ? "gme" : "game") + " 2026-01-01 10:" + (n < 10 ? "0" : "") +
@@ -256,7 +256,7 @@ TEST_F(TempHome, DamagedBestsLineLosesNoOtherGameNorBestsRecording) {
   for (int n = 0; n < 40; ++n)
     EXPECT_EQ(fs::exists(dir + "/" + recs[static_cast<size_t>(n)]), n < 12 || n >= 20)
         << recs[static_cast<size_t>(n)];
-  for (const std::string& name : own) EXPECT_TRUE(fs::exists(dir + "/" + name)) << name;
+  for (const std::string& name : own) EXPECT_TRUE(fs::exists(fs::path(dir) / name)) << name;
 }
 
 // Bests lines as another system may leave them.

@@ -27,8 +27,9 @@ int main(int argc, char** argv) {
   }
   LineReader in;
   std::string error;
-  const bool opened = argc == 2 ? OpenLines(argv[1], kLargestScript, kLongestScriptLine, &in, &error)
-                                : OpenStandardInput(kLargestScript, kLongestScriptLine, &in, &error);
+  const bool opened = argc == 2
+                          ? OpenLines(argv[1], kLargestScript, kLongestScriptLine, &in, &error)
+                          : OpenStandardInput(kLargestScript, kLongestScriptLine, &in, &error);
   if (!opened) {
     std::cerr << "tazu-script: cannot read " << (argc == 2 ? argv[1] : "standard input") << " ("
               << error << ")\n";

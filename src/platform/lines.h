@@ -26,12 +26,12 @@ bool OpenLines(const std::string& path, uint64_t limit, size_t longest, LineRead
 bool OpenStandardInput(uint64_t limit, size_t longest, LineReader* r, std::string* error);
 
 enum class LineRead {
-  Line,     // a whole line, its '\n' taken off
-  Cut,      // the last line, with no '\n': where a write stopped short
-  End,      // nothing more
-  TooLong,  // a line longer than the reader's longest
-  TooLarge, // more bytes than its limit
-  Failed,   // a read error, in error
+  Line,      // a whole line, its '\n' taken off
+  Cut,       // the last line, with no '\n': where a write stopped short
+  End,       // nothing more
+  TooLong,   // a line longer than the reader's longest
+  TooLarge,  // more bytes than its limit
+  Failed,    // a read error, in error
 };
 LineRead NextLine(LineReader* r, std::string* line, std::string* error);
 void CloseLines(LineReader* r);

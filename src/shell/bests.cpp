@@ -176,10 +176,8 @@ ParsedBests ParseBests(std::string_view text) {
   if (gamesBefore > 0 && gamesBefore < p.games.size())
     p.why += ", between the games of " + p.games[gamesBefore - 1].date + " and " +
              p.games[gamesBefore].date;
-  else if (gamesBefore > 0)
-    p.why += ", after the game of " + p.games[gamesBefore - 1].date;
-  else if (!p.games.empty())
-    p.why += ", before the game of " + p.games[0].date;
+  else if (gamesBefore > 0) p.why += ", after the game of " + p.games[gamesBefore - 1].date;
+  else if (!p.games.empty()) p.why += ", before the game of " + p.games[0].date;
   if (p.badLines > 1) p.why += "; " + std::to_string(p.badLines) + " damaged lines in all";
   return p;
 }

@@ -60,7 +60,7 @@ bool NamesInCopies(std::set<std::string>* names) {
     if (!name.starts_with("bests.") || name == "bests.lock" || name.starts_with("bests.tmp-"))
       continue;
     std::string text, error;
-    if (ReadWhole(dir + "/" + name, 16 << 20, &text, &error) == ReadStatus::Read)
+    if (ReadWhole((dir + "/").append(name), 16 << 20, &text, &error) == ReadStatus::Read)
       NamesIn(text, names);
     else all = false;
   }

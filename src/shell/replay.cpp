@@ -54,8 +54,8 @@ bool NextReplayLine(std::string* line) {
   const LineRead read = NextLine(&replay.in, line, &error);
   if (read == LineRead::Line) return true;
   if (read != LineRead::End && read != LineRead::Cut) {
-    std::fprintf(stderr, "tazu: %s: line %d: cannot read it%s%s\n", replayPath.c_str(),
-                 replay.next, error.empty() ? "" : ": ", error.c_str());
+    std::fprintf(stderr, "tazu: %s: line %d: cannot read it%s%s\n", replayPath.c_str(), replay.next,
+                 error.empty() ? "" : ": ", error.c_str());
     replay.status = 1;
     RequestClose();
   }
@@ -175,9 +175,11 @@ int RunReplay(const std::string& path, int scale, WindowPlace* place) {
     }
     if (read != LineRead::Line) {
       err << "tazu-script: line " << number << ": "
-          << (read == LineRead::TooLong ? "longer than " + std::to_string(kLongestScriptLine) + " bytes"
-              : read == LineRead::TooLarge ? "more than " + std::to_string(kLargestScript) + " bytes in all"
-                                          : "cannot read it: " + error)
+          << (read == LineRead::TooLong
+                  ? "longer than " + std::to_string(kLongestScriptLine) + " bytes"
+              : read == LineRead::TooLarge
+                  ? "more than " + std::to_string(kLargestScript) + " bytes in all"
+                  : "cannot read it: " + error)
           << "\n";
       status = 2;
       break;

@@ -149,7 +149,7 @@ void Tick(const Fields& f) {
   const int64_t n = f.size() > 1 ? Integer(f[1], 0, 10000000) : 1;
   if (n > mostTicks - ticksRun)
     throw BadLine{"the ticks come to more than " + std::to_string(mostTicks) + " in all (" +
-                  std::to_string(mostTicks / (25 * 60 * 60)) +
+                  std::to_string(mostTicks / (25LL * 60 * 60)) +
                   " hours of play), more than tazu runs"};
   for (int64_t i = 0; i < n; ++i) {
     // The clock runs on while the help card stands the game still.
