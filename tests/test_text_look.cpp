@@ -165,9 +165,9 @@ TEST_F(TextLook, LettersApartAndClose) {
         }
         const Columns ca = InkColumns(p.first), cb = InkColumns(p.second);
         if (ca.right >= 0 && cb.right >= 0) {
-          EXPECT_LT(cb.left - ca.right - 1, space) << "'" << sa << sb << "' as far apart as a "
-                                                   << "space in '" << t.text << "' at "
-                                                   << t.points << " points";
+          EXPECT_LT(cb.left - ca.right - 1, space)
+              << "'" << sa << sb << "' as far apart as a "
+              << "space in '" << t.text << "' at " << t.points << " points";
         }
       }
     }

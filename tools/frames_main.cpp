@@ -3,8 +3,8 @@
 // text on sheets, for looking at.
 #include <algorithm>
 #include <cstdio>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "assets/assets.h"
@@ -65,14 +65,14 @@ void TextSheets(const Catalogue& c) {
   s.Height = 8;
   for (const auto& t : texts) s.Height += t.second * 96 / 72 + 4;
   s.Pixels.assign(static_cast<size_t>(s.Width) * s.Height, 0x000000);
-  float y = 4;
+  int y = 4;
   for (const auto& [text, points] : texts) {
     SetFontSize(s, points);
     for (float x : {4.0f, 324.5f}) {
-      SetTextPos(s, x, y);
+      SetTextPos(s, x, static_cast<float>(y));
       Print(s, text, false);
     }
-    y += static_cast<float>(points * 96 / 72 + 4);
+    y += points * 96 / 72 + 4;
   }
   const std::string code = c.code;
   Save("texts-" + code, s.Pixels, s.Width, s.Height);
