@@ -19,6 +19,7 @@ ok() { x_ok "$@"; }
 
 [[ -x "$game" && -x "$script" ]] || fail "build/tazu and build/tazu-script are needed"
 x_session
+x_first_start
 recs="$XDG_STATE_HOME/tazu/recordings"
 
 x_game "$game" --seed 1
@@ -28,6 +29,9 @@ grep -qx '# lang = ja            # ja or en' "$XDG_CONFIG_HOME/tazu/tazu.conf" |
   fail "the settings file does not hold the commented defaults"
 ok "the settings file was written, every setting commented out"
 sleep 0.3
+# The first start's help card goes first.
+xdotool key Escape
+sleep 0.2
 xdotool key space
 x_wait_caption "$wid" '^タズウ-Easy\(10×10\)$' 10 || fail "Space did not start an Easy game"
 

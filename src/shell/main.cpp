@@ -116,6 +116,7 @@ struct Options {
 };
 Options options;
 Bindings bindings;
+bool firstStart = false;
 
 // Once the window is open: the --record file starts (a start that fails
 // leaves an earlier file of that name as it was), then the kept recording,
@@ -129,6 +130,8 @@ bool WindowOpened(GameHandlers* handlers) {
   }
   KeepGames(TAZU_VERSION, handlers);
   UseBindings(bindings, handlers);
+  // A new player is shown the keys once, over the title.
+  if (firstStart) CardKey(vbKeyF1, 0);
   return true;
 }
 
@@ -270,7 +273,10 @@ int main(int argc, char** argv) {
   handlers.KeyUp = KeyUp;
   handlers.Tick = Timer;
   handlers.CardKey = CardKey;
+  handlers.Unfocused = Unfocused;
   handlers.Opened = WindowOpened;
+  firstStart = settings.firstStart;
+  PauseWhenUnfocused(settings.pauseUnfocused);
   std::string error;
   if (o.seed.has_value()) ChooseSeed(*o.seed);
   // A recording that cannot be written stops the game before anything
