@@ -94,6 +94,12 @@ void ReplayKeyDown(int16_t keyCode, int16_t) {
 
 void ReplayKeyUp(int16_t, int16_t) {}
 
+// As the window closes the script ends; a line that failed is the status.
+int ReplayClosing(int status) {
+  EndScript();
+  return status != 0 ? status : replay.status;
+}
+
 }  // namespace
 
 int RunReplay(const std::string& path, int scale, WindowPlace* place) {
@@ -143,7 +149,6 @@ int RunReplay(const std::string& path, int scale, WindowPlace* place) {
   // The card as in the game; while it shows the window runs no tick, so
   // the replay waits under it.
   handlers.CardKey = CardKey;
-  const int shown = RunWindow(handlers, IconPixels(), scale, place);
-  EndScript();
-  return shown != 0 ? shown : replay.status;
+  handlers.Closing = ReplayClosing;
+  return RunWindow(handlers, IconPixels(), scale, place);
 }
