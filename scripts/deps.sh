@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages listed in scripts/packages.txt that are not
-# installed yet. Usage: scripts/deps.sh [--list] play|check
+# installed yet. Usage: scripts/deps.sh [--list] play|check|web
 #   play   the packages needed to build and run the game
 #   check  those plus the test tools
+#   web    play's plus the browser build's and its tests' (scripts/web.sh)
 # A no-op (a few dpkg-query calls) when everything is installed.
 # --list prints the set's packages, one a line, and installs nothing.
 set -euo pipefail
@@ -16,7 +17,8 @@ list="$here/packages.txt"
 case "$set_name" in
   play)  wanted_sets="play" ;;
   check) wanted_sets="play check" ;;
-  *) echo "usage: $0 [--list] play|check" >&2; exit 2 ;;
+  web)   wanted_sets="play web" ;;
+  *) echo "usage: $0 [--list] play|check|web" >&2; exit 2 ;;
 esac
 
 # Collect the packages of the wanted sets: lines after "# play" or "# check"
@@ -28,7 +30,7 @@ while IFS= read -r line || [[ -n "$line" ]]; do
   line=${line%%$'\r'}
   if [[ "$line" =~ ^#[[:space:]]*([a-z]+)(:.*)?$ ]]; then
     case "${BASH_REMATCH[1]}" in
-      play|check) current=${BASH_REMATCH[1]} ;;
+      play|check|web) current=${BASH_REMATCH[1]} ;;
     esac
     continue
   fi
