@@ -117,6 +117,7 @@ struct Options {
 Options options;
 Bindings bindings;
 bool firstStart = false;
+WindowPlace place;
 
 // Once the window is open: the --record file starts (a start that fails
 // leaves an earlier file of that name as it was), then the kept recording,
@@ -133,6 +134,14 @@ bool WindowOpened(GameHandlers* handlers) {
   // A new player is shown the keys once, over the title.
   if (firstStart) CardKey(vbKeyF1, 0);
   return true;
+}
+
+// As the window closes: the recording ends, and the window's size and
+// fullscreen are kept for next time when the game ran.
+int WindowClosing(int status) {
+  StopRecording();
+  if (status == 0) SaveWindowState({place.width, place.height, place.fullscreen});
+  return status;
 }
 
 // Reads the command line into options; an exit status when it ends the run.
@@ -258,7 +267,6 @@ int main(int argc, char** argv) {
   RecordLanguage(settings.lang);
 
   const WindowState remembered = LoadWindowState(Saving());
-  WindowPlace place;
   // A scale asked for wins over the size the window was left at.
   if (!settings.scaleGiven) {
     place.width = remembered.width;
@@ -275,6 +283,7 @@ int main(int argc, char** argv) {
   handlers.CardKey = CardKey;
   handlers.Unfocused = Unfocused;
   handlers.Opened = WindowOpened;
+  handlers.Closing = WindowClosing;
   firstStart = settings.firstStart;
   PauseWhenUnfocused(settings.pauseUnfocused);
   std::string error;
@@ -289,8 +298,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tazu: %s\n", error.c_str());
     return 1;
   }
-  const int status = RunWindow(handlers, IconPixels(), settings.scale, &place);
-  StopRecording();
-  if (status == 0) SaveWindowState({place.width, place.height, place.fullscreen});
-  return status;
+  return RunWindow(handlers, IconPixels(), settings.scale, &place);
 }
