@@ -561,6 +561,9 @@ bool StepWindow() {
   if (run.handlers.Tick != nullptr && !CardShown()) {
     run.handlers.Tick();
     ran = true;
+  } else if (run.handlers.Waiting != nullptr && CardShown()) {
+    run.handlers.Waiting();
+    ran = true;
   }
   if (ran && AnyDirty()) Present(false);
   if (closeRequested) return run.running = false;

@@ -45,6 +45,8 @@ struct GameHandlers {
   // The window lost the keyboard's focus or was minimised; a card it opens
   // takes the keys held, as F1's does.
   void (*Unfocused)() = nullptr;
+  // Each tick the help card stands the game still, in place of Tick.
+  void (*Waiting)() = nullptr;
   // As the window's run ends, after its last event and tick, with the
   // place it was left at noted: what ends the session (a recording
   // stopped, the window's state kept). Given the exit status so far (0, or
