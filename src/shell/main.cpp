@@ -1,5 +1,6 @@
 // tazu: the game. The keyboard and pads in, the window out; the player's
 // settings, bests and recordings kept in the XDG folders unless told not to.
+#include <algorithm>
 #include <charconv>
 #include <csignal>
 #include <cstdio>
@@ -235,8 +236,14 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   if (o.scores) {
     // Reading only: nothing is written or moved.
-    const auto games = ReadBests();
+    auto games = ReadBests();
     const std::string last = LastRecording();
+    // Each game's recording by its full path, while it is kept.
+    const std::vector<std::string> kept = KeptRecordings();
+    for (GameResult& g : games)
+      g.recording = std::find(kept.begin(), kept.end(), g.recording) != kept.end()
+                        ? RecordingsFolder() + "/" + g.recording
+                        : "-";
     std::fputs((o.json ? ScoresJson(games, last) : ScoresTable(games, last)).c_str(), stdout);
     return 0;
   }
