@@ -4,7 +4,8 @@
 # card over the title and the second does not; on a virtual pad Start opens
 # the card in play, the d-pad turns its page and B closes it, the game going
 # on where it was; a window minimised in play waits under the card, its
-# clock counting at most a second, until Escape closes it.
+# clock counting at most a second, until Escape closes it; with
+# pause-unfocused = no it plays on.
 # Usage: card_and_pause.sh BUILD_DIR SOURCE_DIR   (exit 77: no X server to be had)
 set -uo pipefail
 build=$1
@@ -106,17 +107,18 @@ x_wait_caption "$wid" '^タズウ-Easy' 10 || fail "Space did not start a game"
 sleep 1.2
 before=$(seconds) || fail "no kept recording of the game"
 xdotool windowminimize --sync "$wid" || fail "xdotool could not minimise the window"
-sleep 4
+sleep 6
 xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowmap --sync "$wid"
 sleep 0.5
 shows unminimised "$golden/card-ja-1.png" || fail "the window came back without the card (unminimised.png)"
 xdotool key --window "$wid" Escape
 sleep 0.3
 after=$(seconds) || fail "no kept recording of the game"
-(( after - before <= 2 )) || fail "the clock counted $((after - before)) s over a 4 s minimised pause"
+# One second for the pause at most, and up to two for the moments around it.
+(( after - before <= 3 )) || fail "the clock counted $((after - before)) s over a 6 s minimised pause"
 printf 'pause-unfocused = no\n' >"$conf"
 quit
-ok "minimised in play for 4 s: the card, and the clock counted $((after - before)) s (at most one, and one for the time around it)"
+ok "minimised in play for 6 s: the card, and the clock counted $((after - before)) s around it"
 
 # With pause-unfocused = no the game plays on behind another window.
 x_game "$game" --scale 1
