@@ -261,6 +261,38 @@ TEST_F(TempHome, DamagedBestsLineLosesNoOtherGameNorBestsRecording) {
   for (const std::string& name : own) EXPECT_TRUE(fs::exists(fs::path(dir) / name)) << name;
 }
 
+// The player's links and modes: a bests file linked elsewhere is written
+// where the link points, and the link stays; a read-only one is left as it
+// is, with one line.
+TEST_F(TempHome, SavingThroughALinkAndIntoAReadOnlyFile) {
+  const std::string dir = home + "/data/tazu", bests = dir + "/bests";
+  fs::create_directories(dir);
+  fs::create_directories(home + "/elsewhere");
+  const std::string real = home + "/elsewhere/my-bests";
+  std::ofstream(real) << "tazu-bests 1\ngame 2026-01-01 10:00:00 0 400 90 1 0 1 -\n";
+  fs::permissions(real, fs::perms(0640));
+  fs::create_symlink(real, bests);
+  GameResult r;
+  r.date = "2026-01-02 10:00:00";
+  r.seed = 2;
+  ASSERT_TRUE(SaveResult(&r));
+  EXPECT_TRUE(fs::is_symlink(bests));
+  EXPECT_EQ(ReadBests().size(), 2u);
+  EXPECT_NE(Slurp(real).find(" 2 0 "), std::string::npos) << Slurp(real);
+  EXPECT_EQ(fs::status(real).permissions() & fs::perms::all, fs::perms(0640));
+
+  fs::remove(bests);
+  fs::copy_file(real, bests);
+  fs::permissions(bests, fs::perms(0444));
+  const std::string before = Slurp(bests);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(SaveResult(&r));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "tazu: cannot save the score: " + bests +
+                " is read-only; it is left as it is; nothing more is saved this run\n");
+  EXPECT_EQ(Slurp(bests), before);
+}
+
 // Bests lines as another system may leave them.
 TEST(Bests, CrlfLineEndsRead) {
   const ParsedBests p = ParseBests(

@@ -104,15 +104,37 @@ bool MakeFolder(const std::string& dir, std::string* error) {
   return true;
 }
 
-bool WriteSafely(const std::string& path, std::string_view text, std::string* error) {
+bool WriteSafely(const std::string& given, std::string_view text, std::string* error) {
+  // A link is the player's: the file it points to is written, in its own
+  // folder, and the link stays.
+  std::string path = given;
+  struct stat st {};
+  const bool there = lstat(given.c_str(), &st) == 0;
+  if (there && S_ISLNK(st.st_mode)) {
+    char* target = realpath(given.c_str(), nullptr);
+    if (target == nullptr || stat(target, &st) != 0) {
+      std::free(target);
+      *error = given + " is a link to nothing; it is left as it is";
+      return false;
+    }
+    path = target;
+    std::free(target);
+  }
+  // A file the player made read-only stays as it is.
+  if (there && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) {
+    *error = given + " is read-only; it is left as it is";
+    return false;
+  }
   std::string temp = path + ".tmp-XXXXXX";
   const int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
-    *error = Reason("cannot write", path);
+    *error = Reason("cannot write", given);
     return false;
   }
-  // mkostemp makes it 0600, which suits the player's own files.
-  bool ok = WriteAll(fd, text) && fsync(fd) == 0;
+  // mkostemp makes it 0600, which suits the player's own files; a file
+  // already there keeps the mode the player gave it.
+  bool ok = (!there || !S_ISREG(st.st_mode) || fchmod(fd, st.st_mode & 07777) == 0) &&
+            WriteAll(fd, text) && fsync(fd) == 0;
   int err = errno;
   if (close(fd) != 0 && ok) {
     ok = false;
@@ -120,17 +142,17 @@ bool WriteSafely(const std::string& path, std::string_view text, std::string* er
   }
   if (!ok) {
     errno = err;
-    *error = Reason("cannot write", path);
+    *error = Reason("cannot write", given);
     unlink(temp.c_str());
     return false;
   }
   if (rename(temp.c_str(), path.c_str()) != 0) {
-    *error = Reason("cannot write", path);
+    *error = Reason("cannot write", given);
     unlink(temp.c_str());
     return false;
   }
   if (!SyncFolder(Folder(path))) {
-    *error = Reason("cannot flush the folder of", path);
+    *error = Reason("cannot flush the folder of", given);
     return false;
   }
   return true;
