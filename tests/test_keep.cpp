@@ -379,7 +379,10 @@ TEST_F(TempHome, WindowStateFilesThatCannotBeUsed) {
     if (name == "device") fs::create_symlink("/dev/zero", path);
     if (name == "folder") fs::create_directory(path);
     if (name == "huge") std::ofstream(path) << std::string(5000, '#');
-    if (name == "binary") std::ofstream(path) << std::string("version = 1\n\0\x89PNG\n", 20);
+    if (name == "binary") {
+      static constexpr char kBinary[] = "version = 1\n\0\x89PNG\n";
+      std::ofstream(path) << std::string(kBinary, sizeof kBinary - 1);
+    }
     if (name == "cut") std::ofstream(path) << "version = 1\nwidth = 64";
     testing::internal::CaptureStderr();
     const WindowState w = LoadWindowState(true);

@@ -104,31 +104,31 @@ bool MakeFolder(const std::string& dir, std::string* error) {
   return true;
 }
 
-bool WriteSafely(const std::string& given, std::string_view text, std::string* error) {
+bool WriteSafely(const std::string& path, std::string_view text, std::string* error) {
   // A link is the player's: the file it points to is written, in its own
   // folder, and the link stays.
-  std::string path = given;
+  std::string written = path;
   struct stat st {};
-  const bool there = lstat(given.c_str(), &st) == 0;
+  const bool there = lstat(path.c_str(), &st) == 0;
   if (there && S_ISLNK(st.st_mode)) {
-    char* target = realpath(given.c_str(), nullptr);
+    char* target = realpath(path.c_str(), nullptr);
     if (target == nullptr || stat(target, &st) != 0) {
       std::free(target);
-      *error = given + " is a link to nothing; it is left as it is";
+      *error = path + " is a link to nothing; it is left as it is";
       return false;
     }
-    path = target;
+    written = target;
     std::free(target);
   }
   // A file the player made read-only stays as it is.
   if (there && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) {
-    *error = given + " is read-only; it is left as it is";
+    *error = path + " is read-only; it is left as it is";
     return false;
   }
-  std::string temp = path + ".tmp-XXXXXX";
+  std::string temp = written + ".tmp-XXXXXX";
   const int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
-    *error = Reason("cannot write", given);
+    *error = Reason("cannot write", path);
     return false;
   }
   // mkostemp makes it 0600, which suits the player's own files; a file
@@ -142,17 +142,17 @@ bool WriteSafely(const std::string& given, std::string_view text, std::string* e
   }
   if (!ok) {
     errno = err;
-    *error = Reason("cannot write", given);
+    *error = Reason("cannot write", path);
     unlink(temp.c_str());
     return false;
   }
-  if (rename(temp.c_str(), path.c_str()) != 0) {
-    *error = Reason("cannot write", given);
+  if (rename(temp.c_str(), written.c_str()) != 0) {
+    *error = Reason("cannot write", path);
     unlink(temp.c_str());
     return false;
   }
-  if (!SyncFolder(Folder(path))) {
-    *error = Reason("cannot flush the folder of", given);
+  if (!SyncFolder(Folder(written))) {
+    *error = Reason("cannot flush the folder of", path);
     return false;
   }
   return true;
