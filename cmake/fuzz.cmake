@@ -11,7 +11,7 @@ if(TAZU_FUZZ)
     message(FATAL_ERROR "TAZU_FUZZ needs clang: configure with CC=clang CXX=clang++")
   endif()
   set(TAZU_FUZZ_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all
-      -fno-omit-frame-pointer -g)
+      -fno-omit-frame-pointer -gline-tables-only)
   # Coverage guidance for the game's own code; the platform layer's pixel
   # loops only get the sanitizers, or they would dominate every run.
   set(TAZU_FUZZ_GUIDED ${TAZU_CORE_SOURCES})

@@ -8,7 +8,8 @@
 #   script  any text is a tazu-script scenario
 #   game_drawn, script_drawn  (only when asked for) game and script with the
 #           real view and drawing
-# TAZU_FUZZ_TARGETS picks targets (default "game view script").
+# TAZU_FUZZ_TARGETS picks targets (default "game view script");
+# TAZU_FUZZ_BUILD_ONLY=1 builds them and runs nothing.
 # TAZU_FUZZ_WORKERS (default 1) is the number of fuzzing processes: with at
 # least one per target the targets run side by side and share them out,
 # otherwise one after another with all of them each.
@@ -36,13 +37,20 @@ mkdir -p "$BUILD"
 BUILD=$(cd "$BUILD" && pwd)
 # Configured every time: a build dir made by an older tree must learn the
 # targets of this one before they are asked for.
-CC=clang CXX=clang++ cmake -S "$SRC" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# Ninja for a new one: it builds the targets in about half the time.
+GENERATOR=()
+[ -e "$BUILD/CMakeCache.txt" ] || ! command -v ninja >/dev/null || GENERATOR=(-GNinja)
+CC=clang CXX=clang++ cmake -S "$SRC" -B "$BUILD" "${GENERATOR[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTAZU_FUZZ=ON -DTAZU_BENCH=OFF >"$BUILD/fuzz-configure.log" 2>&1 ||
   { cat "$BUILD/fuzz-configure.log"; exit 1; }
 BINARIES=()
 for t in "${TARGETS[@]}"; do BINARIES+=("tazu_fuzz_$t"); done
 cmake --build "$BUILD" --target "${BINARIES[@]}" -j"$JOBS" >"$BUILD/fuzz-build.log" 2>&1 ||
   { tail -n 40 "$BUILD/fuzz-build.log"; exit 1; }
+if [ -n "${TAZU_FUZZ_BUILD_ONLY:-}" ]; then
+  echo "fuzz: built ${BINARIES[*]} in $BUILD"
+  exit 0
+fi
 
 # fontconfig keeps its configuration for the life of the process.
 SUPP="$BUILD/fuzz-lsan.supp"
