@@ -62,7 +62,8 @@ void Conf(std::string_view text) {
 
 void Bests(std::string_view text) {
   const ParsedBests p = ParseBests(text);
-  if ((p.status == BestsStatus::Good) != (p.badLines == 0)) Fail("status and bad lines differ", text);
+  if ((p.status == BestsStatus::Good) != (p.badLines == 0))
+    Fail("status and bad lines differ", text);
   if (p.status == BestsStatus::Good && p.why.find('\n') != std::string::npos)
     Fail("a reason of more than one line", text);
   const std::string written = FormatBests(p.games);

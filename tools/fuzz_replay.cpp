@@ -41,8 +41,7 @@ void CheckReading(const std::string& text, uint64_t limit, size_t longest) {
     Fail("cannot fill the memory file", "");
   LineReader r;
   std::string error;
-  const bool opened =
-      OpenLines("/proc/self/fd/" + std::to_string(fd), limit, longest, &r, &error);
+  const bool opened = OpenLines("/proc/self/fd/" + std::to_string(fd), limit, longest, &r, &error);
   close(fd);
   if (!opened) {
     if (text.size() <= limit) Fail("refused a file within its limit: " + error, "");

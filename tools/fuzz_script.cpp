@@ -99,8 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The notes first, each one line; a refusal's line is the last.
   while (!message.empty()) {
     const size_t end = message.find('\n');
-    if (end == std::string::npos || end + 1 == message.size() ||
-        !IsNote(message.substr(0, end)))
+    if (end == std::string::npos || end + 1 == message.size() || !IsNote(message.substr(0, end)))
       break;
     message.erase(0, end + 1);
   }

@@ -336,8 +336,9 @@ bool CreateWindow(const std::vector<uint32_t>& iconRgba, int scale) {
   }
   // A closed terminal ends the game as SIGTERM does, which SDL turns into
   // a quit: the game closes as from its window, saving what it keeps.
+  // Under nohup it stays ignored.
 #ifdef SIGHUP
-  std::signal(SIGHUP, HangUp);
+  if (std::signal(SIGHUP, HangUp) == SIG_IGN) std::signal(SIGHUP, SIG_IGN);
 #endif
   // On X11 SDL's default window surface is a texture drawn by its GL
   // renderer, which without a GPU is a multi-threaded software rasteriser

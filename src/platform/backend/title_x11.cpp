@@ -23,9 +23,10 @@ namespace {
 // Xlib ends the process after this returns; nothing of the display can be
 // used any more, so nothing else is tried.
 int DisplayGone(Display*) {
-  std::fputs("tazu: the display went away (its X server ended or the connection broke); the game "
-             "ends, with its bests and recordings as saved\n",
-             stderr);
+  std::fputs(
+      "tazu: the display went away (its X server ended or the connection broke); the game "
+      "ends, with its bests and recordings as saved\n",
+      stderr);
   std::_Exit(1);
 }
 
