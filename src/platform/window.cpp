@@ -557,6 +557,7 @@ bool StepWindow() {
   if (SDL_GetTicks64() < run.deadline) return true;
   bool open = true, ran = false;
   SDL_Event e;
+  UpdatePads();
   while (open && !closeRequested && SDL_PollEvent(&e)) open = HandleEvent(e, run.handlers, &ran);
   if (!open || closeRequested) return run.running = false;
   CheckFrame(false);
