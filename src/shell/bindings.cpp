@@ -1,7 +1,5 @@
 #include "shell/bindings.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
@@ -20,10 +18,6 @@ Input Key(const char* name) {
   return in;
 }
 constexpr Input Pad(int32_t control) { return {InputKind::Pad, control}; }
-
-bool SameName(std::string_view a, const char* b) {
-  return a.size() == std::char_traits<char>::length(b) && strncasecmp(a.data(), b, a.size()) == 0;
-}
 
 std::string_view Trim(std::string_view s) {
   const size_t first = s.find_first_not_of(" \t");
@@ -241,6 +235,13 @@ Bindings ReadBindings(const ConfFile& conf, std::optional<bool> confirmEast,
       return false;
     });
   }
+  // Escape is the keyboard's only way to give up a game.
+  bool escapeKey = false;
+  for (const Input& in : b.inputs[kBoundEscape]) escapeKey = escapeKey || in.kind == InputKind::Key;
+  if (!escapeKey)
+    messages->push_back(conf.path +
+                        ": no key of the keyboard is left on Escape, which gives up a "
+                        "game (Escape = Escape, Q ...)");
   return b;
 }
 
