@@ -437,7 +437,6 @@ bool HandleKey(const SDL_KeyboardEvent& k, const GameHandlers& handlers, bool* r
   return true;
 }
 
-
 // Runs the game's handler for one event; false when the window closes.
 bool HandleEvent(const SDL_Event& e, const GameHandlers& handlers, bool* ran) {
   switch (e.type) {

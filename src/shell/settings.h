@@ -13,8 +13,8 @@
 struct Settings {
   int scale = 0;  // whole-number window scale; 0 fits the screen
   bool fullscreen = false;
-  std::string lang = "ja";  // ja or en
-  bool save = true;         // false: no bests, recordings or files at all
+  std::string lang = "ja";     // ja or en
+  bool save = true;            // false: no bests, recordings or files at all
   bool pauseUnfocused = true;  // the window's focus lost in play pauses the game
   // The file was not there and has been written now: the player's first
   // start, when the help card opens by itself.
