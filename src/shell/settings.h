@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/window.h"
@@ -60,4 +61,8 @@ struct WindowState {
   bool fullscreen = false;
 };
 WindowState LoadWindowState(bool mayMove);
+// The file's text, read (false, and no state, when it is not one the game
+// wrote) and written.
+bool ParseWindowState(std::string_view text, WindowState* w);
+std::string WindowStateText(const WindowState& state);
 void SaveWindowState(const WindowState& state);
