@@ -101,8 +101,8 @@ std::string Speed() {
 // The title bar says it is a replay, and where it stands.
 void Note() {
   const char* state = replay.ended ? N_("終わり") : replay.paused ? N_("一時停止") : N_("再生中");
-  SetCaptionNote(Format(Tr("[再生：%1、%2、%3コマ目]"),
-                        {Tr(state), Speed(), std::to_string(ScriptTicks())}));
+  SetCaptionNote(
+      Format(Tr("[再生：%1、%2、%3コマ目]"), {Tr(state), Speed(), std::to_string(ScriptTicks())}));
   replay.sinceNote = 0;
 }
 
