@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages listed in scripts/packages.txt that are not
-# installed yet. Usage: scripts/deps.sh [--list] play|check
-#   play   the packages needed to build and run the game
-#   check  those plus the test tools
+# installed yet. Usage: scripts/deps.sh [--list] play|check|windows
+#   play     the packages needed to build and run the game
+#   check    those plus the test tools
+#   windows  the Windows cross-build, its packages and its tests under Wine
 # A no-op (a few dpkg-query calls) when everything is installed.
 # --list prints the set's packages, one a line, and installs nothing.
 set -euo pipefail
@@ -16,10 +17,12 @@ list="$here/packages.txt"
 case "$set_name" in
   play)  wanted_sets="play" ;;
   check) wanted_sets="play check" ;;
-  *) echo "usage: $0 [--list] play|check" >&2; exit 2 ;;
+  windows) wanted_sets="windows" ;;
+  *) echo "usage: $0 [--list] play|check|windows" >&2; exit 2 ;;
 esac
 
-# Collect the packages of the wanted sets: lines after "# play" or "# check"
+# Collect the packages of the wanted sets: lines after "# play", "# check" or
+# "# windows"
 # headers (a header is "# NAME" or "# NAME: comment"), comments and blank
 # lines skipped.
 packages=()
@@ -28,7 +31,7 @@ while IFS= read -r line || [[ -n "$line" ]]; do
   line=${line%%$'\r'}
   if [[ "$line" =~ ^#[[:space:]]*([a-z]+)(:.*)?$ ]]; then
     case "${BASH_REMATCH[1]}" in
-      play|check) current=${BASH_REMATCH[1]} ;;
+      play|check|windows) current=${BASH_REMATCH[1]} ;;
     esac
     continue
   fi
@@ -68,7 +71,9 @@ fi
 echo "deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 apt_install() {
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+  # Other builds on the machine may be installing too: wait for their lock.
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -o DPkg::Lock::Timeout=600 \
+    -y --no-install-recommends "${missing[@]}"
 }
 # Refresh the package lists once when they are missing or when the first
 # attempt cannot find a package.
