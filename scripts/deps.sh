@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages listed in scripts/packages.txt that are not
-# installed yet. Usage: scripts/deps.sh [--list] play|check|windows
+# installed yet. Usage: scripts/deps.sh [--list] play|check|web|windows
 #   play     the packages needed to build and run the game
 #   check    those plus the test tools
-#   windows  the Windows cross-build, its packages and its tests under Wine
+#   web      play's plus the browser build's and its tests' (scripts/web.sh)
+#   windows  play's plus the Windows cross-build's, its packages' and its
+#            tests' under Wine (scripts/windows.sh)
 # A no-op (a few dpkg-query calls) when everything is installed.
 # --list prints the set's packages, one a line, and installs nothing.
 set -euo pipefail
@@ -17,21 +19,21 @@ list="$here/packages.txt"
 case "$set_name" in
   play)  wanted_sets="play" ;;
   check) wanted_sets="play check" ;;
-  windows) wanted_sets="windows" ;;
-  *) echo "usage: $0 [--list] play|check|windows" >&2; exit 2 ;;
+  web)   wanted_sets="play web" ;;
+  windows) wanted_sets="play windows" ;;
+  *) echo "usage: $0 [--list] play|check|web|windows" >&2; exit 2 ;;
 esac
 
-# Collect the packages of the wanted sets: lines after "# play", "# check" or
-# "# windows"
-# headers (a header is "# NAME" or "# NAME: comment"), comments and blank
-# lines skipped.
+# Collect the packages of the wanted sets: lines after "# play", "# check",
+# "# web" or "# windows" headers (a header is "# NAME" or "# NAME: comment"),
+# comments and blank lines skipped.
 packages=()
 current=""
 while IFS= read -r line || [[ -n "$line" ]]; do
   line=${line%%$'\r'}
   if [[ "$line" =~ ^#[[:space:]]*([a-z]+)(:.*)?$ ]]; then
     case "${BASH_REMATCH[1]}" in
-      play|check|windows) current=${BASH_REMATCH[1]} ;;
+      play|check|web|windows) current=${BASH_REMATCH[1]} ;;
     esac
     continue
   fi
