@@ -1,6 +1,8 @@
 # Sourced by scripts/windows.sh: the libraries the Windows build needs that
 # Debian ships no mingw build of (SDL2, FreeType, libpng), cross-built from
-# Debian's own source packages and kept in a cache outside the clone:
+# Debian's own source packages, and GoogleTest for the unit tests from the
+# sources Debian's googletest package installs, kept in a cache outside the
+# clone:
 #   ${XDG_CACHE_HOME:-$HOME/.cache}/tazu-deps/windows-<versions>-<recipe>/
 # The key names the source versions; the recipe hash covers this file and
 # the toolchain file, so a change to either builds afresh. A finished tree
@@ -40,6 +42,7 @@ windows_dep_versions() {
   done
   printf 'gcc-mingw=%s\n' "$(dpkg-query -W -f='${Version}' gcc-mingw-w64-x86-64-posix 2>/dev/null)"
   printf 'zlib-mingw=%s\n' "$(dpkg-query -W -f='${Version}' libz-mingw-w64-dev 2>/dev/null)"
+  printf 'googletest=%s\n' "$(dpkg-query -W -f='${Version}' googletest 2>/dev/null)"
 }
 
 windows_deps_dir() {
@@ -190,12 +193,15 @@ windows_build_libs() {  # windows_build_libs STAGE WORK JOBS VERSIONS
       -DSKIP_INSTALL_PROGRAMS=ON -DSKIP_INSTALL_FILES=OFF >"$work/libpng.log" 2>&1 &&
       windows_cmake_lib FreeType "$work/freetype" "$stage" "$small" \
         -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_BZIP2=ON \
-        -DFT_DISABLE_PNG=ON -DFT_DISABLE_ZLIB=ON >"$work/freetype.log" 2>&1
+        -DFT_DISABLE_PNG=ON -DFT_DISABLE_ZLIB=ON >"$work/freetype.log" 2>&1 &&
+      cp -r /usr/src/googletest "$work/googletest" &&
+      windows_cmake_lib GoogleTest "$work/googletest" "$stage" "$small" \
+        -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON -Dgtest_disable_pthreads=OFF >"$work/googletest.log" 2>&1
   } || rc=1
   wait "$sdl_pid" || { rc=1; echo "windows: SDL2 failed, see the end of its log:" >&2; tail -n 30 "$work/sdl2.log" >&2; }
   if [[ $rc -ne 0 ]]; then
     local log
-    for log in libpng freetype; do
+    for log in libpng freetype googletest; do
       [[ -f "$work/$log.log" ]] && { echo "== $log" >&2; tail -n 30 "$work/$log.log" >&2; }
     done
     return 1
@@ -208,6 +214,7 @@ windows_build_libs() {  # windows_build_libs STAGE WORK JOBS VERSIONS
   cat "$work/freetype/docs/FTL.TXT" >"$lic/FreeType.txt"
   cp "$work/libpng/LICENSE" "$lic/libpng.txt"
   cp /usr/share/doc/libz-mingw-w64-dev/copyright "$lic/zlib.txt"
+  [[ -f "$stage/lib/libgtest.a" ]] || { echo "windows: GoogleTest was not built" >&2; return 1; }
   printf '%s\n' "$versions" >"$stage/VERSIONS"
 }
 
