@@ -49,7 +49,10 @@ bests_row() {  # bests_row NAME KIND WHY READ: the file is made by make_NAME
   fresh "bests-$name"
   mkdir -p "$(dirname "$BESTS")"
   "make_$name" "$BESTS"
-  [[ -d "$BESTS" ]] && cp -r "$BESTS" "$H/original" || cp "$BESTS" "$H/original"
+  # A FIFO or a link to a device is kept as itself, never read.
+  if [[ -L "$BESTS" || -p "$BESTS" ]]; then cp -a "$BESTS" "$H/original"
+  elif [[ -d "$BESTS" ]]; then cp -r "$BESTS" "$H/original"
+  else cp "$BESTS" "$H/original"; fi
   "${as[@]}" env "${ENV[@]}" "$game" --scores >"$LOG.scores.out" 2>"$LOG.scores.err"
   local rc=$?
   [[ $rc == 0 ]] || fail "bests $name: tazu --scores ended with status $rc"
@@ -64,6 +67,10 @@ bests_row() {  # bests_row NAME KIND WHY READ: the file is made by make_NAME
   aside=$(ls -d "$BESTS.$kind-"* 2>/dev/null | head -n1)
   if [[ -z "$aside" ]]; then
     fail "bests $name: nothing was moved aside"
+  elif [[ -L "$aside" || -p "$aside" ]]; then
+    [[ "$(stat -c %F "$aside")" == "$(stat -c %F "$H/original")" &&
+       "$(readlink "$aside")" == "$(readlink "$H/original")" ]] ||
+      fail "bests $name: $aside is not the file as it was"
   elif ! diff -r "$H/original" "$aside" >/dev/null 2>&1; then
     fail "bests $name: $aside is not the file as it was"
   fi
@@ -81,14 +88,23 @@ make_binary() { printf '\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR\x00\x01' >"$1"; head
 make_longline() { good_games | head -n 3 >"$1"; printf 'game %01500d\n' 0 >>"$1"; good_games | tail -n 1 >>"$1"; }
 make_future() { { echo "tazu-bests 2"; echo "game of another kind"; } >"$1"; }
 make_folder() { mkdir -p "$1/inside"; }
+make_fifo() { mkfifo "$1"; }
+make_device() { ln -s /dev/zero "$1"; }
+make_huge() { good_games >"$1"; truncate -s 17M "$1"; }
+# One damaged line of twelve: the eleven others stay.
+make_midline() { { printf 'tazu-bests 1\n'; for i in $(seq 1 12); do printf 'game 2026-01-%02d 10:00:00 0 4%02d 90 %d 0 0 -\n' "$i" "$i" "$i"; done; } | sed '6s/^game /gme /' >"$1"; }
 make_noperm() { good_games >"$1"; chmod 000 "$1"; }
 as=()
 bests_row empty damaged "line 1: empty" "0 games" ""
-bests_row truncated damaged "line 5: cut short" "2 games" "11 22"
-bests_row binary damaged "line 1: not a bests file" "0 games" ""
-bests_row longline damaged "line 4: a line too long" "1 game" "11"
+bests_row truncated damaged "line 5: cut short, after the game of 2026-01-02 10:00:00" "2 games" "11 22"
+bests_row binary damaged "line 1: not a bests file; 3 damaged lines in all" "0 games" ""
+bests_row longline damaged "line 4: a line too long, between the games of 2026-01-01 10:00:00 and 2026-01-03 10:00:00" "2 games" "11 33"
 bests_row future future "line 1: made by a newer tazu (version 2)" "0 games" ""
 bests_row folder unreadable "a folder, not a file" "0 games" ""
+bests_row fifo unreadable "not a plain file" "0 games" ""
+bests_row device unreadable "not a plain file" "0 games" ""
+bests_row huge unreadable "larger than 16777216 bytes" "0 games" ""
+bests_row midline damaged "line 6: not a game line, between the games of 2026-01-04 10:00:00 and 2026-01-06 10:00:00" "11 games" "1 2 3 4 6 7 8 9 10 11 12"
 # Root reads a file whatever its permissions, unless its capabilities to
 # do so are dropped.
 as=()
@@ -213,8 +229,13 @@ if [[ $(id -u) == 0 ]] && command -v unshare >/dev/null && unshare -m true 2>/de
   mkdir -p "$root/full-disk-src" && cp -a "$H/." "$root/full-disk-src/"
   # A 64 KiB disk holding the home's files, filled up.
   fill='mount -t tmpfs -o size=64k none "$1" && cp -a "$2/." "$1/" && (head -c 1M /dev/zero >"$1/filler" 2>/dev/null; true) && shift 2 && exec "$@"'
-  game_row full-disk "tazu: cannot keep the recording $H/.local/state/tazu/recordings/*.tazu: No space left on device; nothing more is saved this run" \
-    unshare -m bash -c "$fill" full "$H" "$root/full-disk-src"
+  # A full recordings folder stops the recordings, not the other saves.
+  game_row full-disk many unshare -m bash -c "$fill" full "$H" "$root/full-disk-src"
+  [[ "$(sed -n 1p "$LOG.game.err")" == "tazu: cannot keep the recording $H/.local/state/tazu/recordings/"*".tazu: No space left on device; no more recordings are kept this run (the bests are)" &&
+     "$(sed -n 2p "$LOG.game.err")" == "tazu: cannot save the window's size: cannot write $H/.local/state/tazu/window: No space left on device; nothing more is saved this run" &&
+     $(grep -c '' "$LOG.game.err") == 2 ]] &&
+    ok "full-disk: the recording stops and the window's size cannot be saved, one line each" ||
+    fail "full-disk: $(cat "$LOG.game.err")"
   unshare -m bash -c "$fill"' >/dev/null 2>"$0/save.err"; (cd "$3" && md5sum -c --quiet "$0/full-disk.sums") || echo "changed" >>"$0/save.err"' \
     "$root" "$H" "$root/full-disk-src" env "${ENV[@]}" "$saver" save 900 1
   one_line "$root/save.err" "tazu: cannot save the score: cannot write $BESTS: No space left on device; nothing more is saved this run" \

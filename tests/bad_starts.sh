@@ -174,10 +174,10 @@ cmp -s "$earlier" "$X_TMP/earlier.copy" || fail "no-font: the start without a fo
 japanese=$(readlink -f "$(fc-match -f '%{file}' IPAMincho 2>/dev/null)")
 sed "s|<cachedir>|<dir>$(dirname "$japanese")</dir><cachedir>|" "$X_TMP/fonts.conf" >"$X_TMP/ja-only.conf"
 if [[ -n "${DISPLAY:-}" ]]; then
-  expect no-latin-font 1 "*fonts-dejavu-extra*" FONTCONFIG_FILE="$X_TMP/ja-only.conf" \
+  expect no-latin-font 1 "*fonts-dejavu-core*" FONTCONFIG_FILE="$X_TMP/ja-only.conf" \
     FONTCONFIG_PATH="$X_TMP" XDG_CACHE_HOME="$X_TMP/fc-cache" -- --lang en
 else
-  expect no-latin-font 1 "*fonts-dejavu-extra*" "${none[@]}" FONTCONFIG_FILE="$X_TMP/ja-only.conf" \
+  expect no-latin-font 1 "*fonts-dejavu-core*" "${none[@]}" FONTCONFIG_FILE="$X_TMP/ja-only.conf" \
     FONTCONFIG_PATH="$X_TMP" XDG_CACHE_HOME="$X_TMP/fc-cache" -- --lang en
 fi
 

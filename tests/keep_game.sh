@@ -105,7 +105,8 @@ rec="$recs/$name"
 cp "$rec" "$X_TMP/kept.tazu"
 # The first Space after the goal ends it; stop just before.
 goal_at=$(grep -n '^down 32 0$' "$rec" | tail -n1 | cut -d: -f1)
-{ head -n $((goal_at - 1)) "$rec"; echo "shot $X_TMP/replay-goal.png"; echo state; } |
+# Without its header line it is a scenario, which may write its shot.
+{ head -n $((goal_at - 1)) "$rec" | tail -n +2; echo "shot $X_TMP/replay-goal.png"; echo state; } |
   "$script" >"$X_TMP/replay.txt" 2>&1 || fail "the kept recording does not replay: $(tail -n3 "$X_TMP/replay.txt")"
 grep -qx "Score=$score" "$X_TMP/replay.txt" && grep -qx "ElapsedSeconds=$seconds" "$X_TMP/replay.txt" &&
   grep -qx "GoalShown=-1" "$X_TMP/replay.txt" || fail "the replay ends in another state"

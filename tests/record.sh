@@ -87,9 +87,10 @@ bad=$(grep -Evx '#.*|seed [0-9]+|second [0-9]+|(down|up) [0-9]+ [0-7]|tick' "$re
 ok "recording: $(wc -l <"$rec") lines, $(stat -c %s "$rec") bytes; it begins:"
 head -n6 "$rec" | sed 's/^/  | /'
 
-# The replay, with a shot at the second mark and one at the end.
-awk -v at="$marked" -v shot="$X_TMP/replay-play.png" \
-  '/^down 77 0$/ && ++m == at {print "shot " shot} {print}' "$rec" >"$X_TMP/replay.tazu"
+# The replay, with a shot at the second mark and one at the end: without
+# its header line the recording is a scenario, which may write shots.
+tail -n +2 "$rec" | awk -v at="$marked" -v shot="$X_TMP/replay-play.png" \
+  '/^down 77 0$/ && ++m == at {print "shot " shot} {print}' >"$X_TMP/replay.tazu"
 echo "shot $X_TMP/replay-title.png" >>"$X_TMP/replay.tazu"
 "$script" "$X_TMP/replay.tazu" >"$X_TMP/replay.log" 2>&1 || fail "tazu-script: $(cat "$X_TMP/replay.log")"
 for pair in play:replay-play title:replay-title; do

@@ -24,7 +24,7 @@ x_session
 rec="$X_TMP/walk.tazu"
 {
   echo "# tazu 1.0.0 recording: every maze seed, clock second, key and tick"
-  echo "# replay: tazu-script FILE; a last line \`shot OUT.png\` or \`state\` shows the end"
+  echo "# replay: tazu --replay FILE, or tazu-script FILE (a last line \`state\` shows the end)"
   echo "seed 3"
   echo "second 5"
   t=0
@@ -38,9 +38,10 @@ rec="$X_TMP/walk.tazu"
 } >"$rec"
 total=$(grep -c '^tick$' "$rec")
 
-# The runner's picture after the first N ticks of the recording.
+# The runner's picture after the first N ticks of the recording; without
+# its header line it is a scenario, which may write its shot.
 runner_shot() {  # runner_shot N FILE
-  awk -v n="$1" '{print} /^tick$/ && ++t == n {exit}' "$rec" >"$X_TMP/upto.tazu"
+  tail -n +2 "$rec" | awk -v n="$1" '{print} /^tick$/ && ++t == n {exit}' >"$X_TMP/upto.tazu"
   echo "shot $2" >>"$X_TMP/upto.tazu"
   "$script" "$X_TMP/upto.tazu" >/dev/null 2>"$X_TMP/runner.log" || fail "tazu-script: $(cat "$X_TMP/runner.log")"
 }

@@ -206,6 +206,68 @@ TEST_F(TempHome, PruningLeavesAnotherCopysGameInPlay) {
   EXPECT_NE(kept.front(), running);
 }
 
+// One damaged line of a bests file costs that line alone: the next save
+// keeps every other game, the original is moved aside whole, and pruning
+// keeps every recording any copy of the bests names, the damaged line's
+// too, and every file of the player's own.
+TEST_F(TempHome, DamagedBestsLineLosesNoOtherGameNorBestsRecording) {
+  const std::string dir = RecordingsFolder();
+  fs::create_directories(dir);
+  std::vector<std::string> recs;
+  for (int n = 0; n < 40; ++n) {
+    char name[64];
+    std::snprintf(name, sizeof name, "20260101-10%02d00-999999999-%06d.tazu", n, n);
+    std::ofstream(dir + "/" + name) << "# tazu test recording\n";
+    recs.emplace_back(name);
+  }
+  const std::vector<std::string> own = {"1st-place-hard-my-best-ever.tazu",
+                                        "2025 bug report for dev.tazu", "20260101-100000-12-1.tazu",
+                                        "20260101-100000.tazu"};
+  for (const std::string& name : own) std::ofstream(fs::path(dir) / name) << "mine\n";
+  std::string text = "tazu-bests 1\n";
+  for (int n = 0; n < 12; ++n)
+    text += std::string(n == 3 ? "gme" : "game") + " 2026-01-01 10:" + (n < 10 ? "0" : "") +
+            std::to_string(n) + ":00 0 " + std::to_string(400 + n) + " 90 " + std::to_string(n) +
+            " 0 1 " + recs[static_cast<size_t>(n)] + "\n";
+  const std::string bests = home + "/data/tazu/bests";
+  fs::create_directories(home + "/data/tazu");
+  std::ofstream(bests, std::ios::binary) << text;
+
+  GameResult result;
+  result.date = "2026-01-02 10:00:00";
+  result.seed = 99;
+  ASSERT_TRUE(SaveResult(&result));
+  const std::vector<GameResult> games = ReadBests();
+  ASSERT_EQ(games.size(), 12u);
+  for (int n = 0, at = 0; n < 12; ++n) {
+    if (n == 3) continue;
+    EXPECT_EQ(games[static_cast<size_t>(at++)].seed, static_cast<uint32_t>(n));
+  }
+  EXPECT_EQ(games.back().seed, 99u);
+  size_t aside = 0;
+  for (const auto& e : fs::directory_iterator(home + "/data/tazu"))
+    if (e.path().filename().string().starts_with("bests.damaged-")) {
+      ++aside;
+      EXPECT_EQ(Slurp(e.path().string()), text);
+    }
+  EXPECT_EQ(aside, 1u);
+
+  PruneRecordings();
+  for (int n = 0; n < 40; ++n)
+    EXPECT_EQ(fs::exists(dir + "/" + recs[static_cast<size_t>(n)]), n < 12 || n >= 20)
+        << recs[static_cast<size_t>(n)];
+  for (const std::string& name : own) EXPECT_TRUE(fs::exists(fs::path(dir) / name)) << name;
+}
+
+// Bests lines as another system may leave them.
+TEST(Bests, CrlfLineEndsRead) {
+  const ParsedBests p = ParseBests(
+      "tazu-bests 1\r\n# a comment\r\ngame 2026-01-01 10:00:00 0 400 100 11 0 1 a.tazu\r\n");
+  EXPECT_EQ(p.status, BestsStatus::Good) << p.why;
+  ASSERT_EQ(p.games.size(), 1u);
+  EXPECT_EQ(p.games[0].recording, "a.tazu");
+}
+
 TEST_F(TempHome, NoSaveWritesNothing) {
   SetSaving(false);
   handlers = GameHandlers{KeyDown, KeyUp, Timer};

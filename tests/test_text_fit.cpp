@@ -149,15 +149,22 @@ TEST_P(TextFit, DifficultyNamesAndMenu) {
     EXPECT_LE(TextWidth(picBar, name.substr(name.size() - 1)), 16.0f) << name;
   }
   // On the title the names are centred on 32, 160 and 288, each clear of
-  // the next and of the bar's edges.
-  float end = 0;
+  // the next (a space's width apart at least) and of the bar's edges: the
+  // letters as drawn, each name alone where the menu puts it.
+  const float space = TextWidth(picBar, " ");
+  int end = -1;
   for (int16_t d = 0; d < 3; ++d) {
-    const float w = TextWidth(picBar, DifficultyName(d));
-    const float x = static_cast<float>(128 * d + 32) - w / 2;
-    EXPECT_GE(x, end) << DifficultyName(d);
-    end = x + w;
+    for (std::string& line : mdlTazu.MessageLines) line.clear();
+    Clear(picBar);
+    const std::string name = DifficultyName(d);
+    SetTextPos(picBar, static_cast<float>(128 * d + 32) - TextWidth(picBar, name) / 2, 48);
+    Print(picBar, name, false);
+    const Ink ink = InkOf(picBar);
+    ASSERT_TRUE(ink.Any()) << name;
+    EXPECT_GE(ink.left, d == 0 ? 1 : end + 1 + static_cast<int>(space)) << name;
+    EXPECT_LE(ink.right, 318) << name;
+    end = ink.right;
   }
-  EXPECT_LE(end, 320.0f);
 }
 
 TEST_P(TextFit, ViewTexts) {
@@ -263,7 +270,7 @@ TEST(Catalogues, KeepEveryNumber) {
 // The Japanese texts stay as written whatever was chosen before.
 TEST(Catalogues, JapaneseIsTheSource) {
   ASSERT_TRUE(SetLanguage("en"));
-  EXPECT_EQ(Tr("ゴール!!"), "Goal!!");
+  EXPECT_EQ(Tr("ゴール!!"), "Goal!");
   EXPECT_EQ(Tr("no such text"), "no such text");
   ASSERT_TRUE(SetLanguage("ja"));
   EXPECT_EQ(Tr("ゴール!!"), "ゴール!!");

@@ -1,8 +1,9 @@
 // tazu-script [FILE]: runs a scenario from FILE, or from standard input.
-#include <fstream>
 #include <iostream>
+#include <string>
 #include <string_view>
 
+#include "platform/lines.h"
 #include "shell/script.h"
 
 int main(int argc, char** argv) {
@@ -24,13 +25,17 @@ int main(int argc, char** argv) {
     std::cerr << "usage: tazu-script [FILE]\n";
     return 2;
   }
-  if (argc == 2) {
-    std::ifstream file(argv[1]);
-    if (!file) {
-      std::cerr << "tazu-script: cannot read " << argv[1] << "\n";
-      return 1;
-    }
-    return RunScript(file, std::cout, std::cerr);
+  LineReader in;
+  std::string error;
+  const bool opened = argc == 2
+                          ? OpenLines(argv[1], kLargestScript, kLongestScriptLine, &in, &error)
+                          : OpenStandardInput(kLargestScript, kLongestScriptLine, &in, &error);
+  if (!opened) {
+    std::cerr << "tazu-script: cannot read " << (argc == 2 ? argv[1] : "standard input") << " ("
+              << error << ")\n";
+    return 1;
   }
-  return RunScript(std::cin, std::cout, std::cerr);
+  const int status = RunScriptLines(&in, std::cout, std::cerr);
+  CloseLines(&in);
+  return status;
 }

@@ -1,8 +1,9 @@
 // Text: a Japanese Mincho face found through fontconfig, rendered by FreeType
 // in monochrome so that text drawn over itself in another colour leaves none
-// of the old colour behind. The translations are drawn in a Latin serif face
-// instead, whose letters are narrower and easier to read than the Mincho
-// face's fixed-width ones.
+// of the old colour behind. The translations are drawn in a Latin face
+// instead, DejaVu Sans, whose letters are narrower and easier to read than
+// the Mincho face's fixed-width ones; a serif face's serifs run together in
+// monochrome at the bar's size.
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -52,7 +53,7 @@ FaceState& Face() { return *text.current; }
 constexpr char kNoFont[] =
     "no Japanese font found (install the Debian package fonts-ipafont-mincho)";
 constexpr char kNoLatinFont[] =
-    "no font for the translations found (install the Debian package fonts-dejavu-extra)";
+    "no font for the translations found (install the Debian package fonts-dejavu-core)";
 
 // Points at 96 dpi. The Latin face is sized by its whole height, ascender
 // to descender, rather than its em: so sized its lines take the rows the
@@ -116,8 +117,7 @@ bool OpenFaceThroughFontconfig(FaceState* into, bool latin) {
                              {"IPAexMincho", "IPAexMincho"},
                              {"Mincho:lang=ja", nullptr},
                              {"serif:lang=ja", nullptr}};
-  // Condensed, so the translations keep to the widths the Japanese has.
-  const Choice latinFaces[] = {{"DejaVu Serif Condensed", "DejaVu Serif Condensed"}};
+  const Choice latinFaces[] = {{"DejaVu Sans", "DejaVu Sans"}};
   if (text.library == nullptr && FT_Init_FreeType(&text.library) != 0) return false;
   const Choice* first = latin ? latinFaces : japanese;
   const Choice* end = latin ? std::end(latinFaces) : std::end(japanese);
@@ -160,7 +160,13 @@ const Glyph& GlyphFor(int em, char32_t codepoint) {
   if (found != f.glyphs.end()) return found->second;
   Glyph& g = f.glyphs[key];
   UseSize(em);
-  if (FT_Load_Char(f.face, codepoint, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return g;
+  // The Latin face's own hints, in monochrome, run serifs and stems of
+  // neighbouring letters together at the bar's size; FreeType's automatic
+  // hinter keeps every pair apart and the gaps in a word narrower than a
+  // space. The Japanese face keeps its own hints.
+  const FT_Int32 hinting = &f == &text.latin ? FT_LOAD_FORCE_AUTOHINT : 0;
+  if (FT_Load_Char(f.face, codepoint, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | hinting) != 0)
+    return g;
   FT_GlyphSlot slot = f.face->glyph;
   if (slot->format != FT_GLYPH_FORMAT_BITMAP) FT_Render_Glyph(slot, FT_RENDER_MODE_MONO);
   g.advance = static_cast<float>(slot->advance.x) / 64.0f;
@@ -273,12 +279,20 @@ void Print(Surface& s, const std::string& utf8, bool lineEnd) {
     // arithmetic to overflow.
     const bool onSurface = std::abs(s.CurrentX) < 1e6f && std::abs(s.CurrentY) < 1e6f;
     const int baseline = onSurface ? NearestPixel(s.CurrentY) + Face().ascender[em] : 0;
+    // The line's start is rounded once and the hinted advances, whole
+    // pixels, are added to it: a text looks the same wherever it is put.
+    // Rounding each letter's own position instead spaces the letters of a
+    // text at a half pixel unevenly.
+    const int start = onSurface ? NearestPixel(s.CurrentX) : 0;
     float width = 0;
+    int advanced = 0;
     for (size_t i = 0; i < utf8.size();) {
       const Glyph& g = GlyphFor(em, NextCodepoint(utf8, i));
-      const int pen = NearestPixel(s.CurrentX + width);
+      const int pen = start + advanced;
       if (onSurface && pen < s.Width && Drawing()) DrawGlyph(s, g, pen, baseline);
       width += g.advance;
+      // Far past any surface the pen stops: nothing more is drawn there.
+      if (advanced < (1 << 20)) advanced += static_cast<int>(std::lround(g.advance));
     }
     s.CurrentX += width;
     if (lineEnd) {

@@ -32,7 +32,7 @@ extern Surface frmMain, picMain, picBar, picChip, picHelp;
 bool InitPlatform(std::string* error);
 
 // The face all text is drawn and measured in: the Japanese one, or a Latin
-// serif for the translations. Fails (false, with a one-line reason) when
+// face for the translations (DejaVu Sans). Fails (false, with a one-line reason) when
 // the Latin face is not installed; the face is then unchanged.
 enum class TextFace { Japanese, Latin };
 bool UseTextFace(TextFace face, std::string* error);

@@ -121,29 +121,47 @@ std::string JsonGame(const GameResult& g) {
 
 ParsedBests ParseBests(std::string_view text) {
   ParsedBests p;
-  const auto damaged = [&p](int line, const std::string& why) {
+  if (text.empty()) {
     p.status = BestsStatus::Damaged;
+    p.badLine = p.badLines = 1;
+    p.why = "empty";
+    return p;
+  }
+  // The games read before and after the first bad line, to name it by.
+  size_t gamesBefore = 0;
+  const auto damaged = [&p, &gamesBefore](int line, const std::string& why) {
+    p.status = BestsStatus::Damaged;
+    if (p.badLines++ > 0) return;
     p.badLine = line;
     p.why = why;
-    return p;
+    gamesBefore = p.games.size();
   };
-  if (text.empty()) return damaged(1, "empty");
   int number = 0;
   while (!text.empty()) {
     const size_t end = text.find('\n');
     ++number;
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
     // A last line with no line end is where a write stopped short.
-    if (end == std::string_view::npos) return damaged(number, "cut short");
-    const std::string_view line = text.substr(0, end);
-    text.remove_prefix(end + 1);
-    if (line.size() > kLongestLine) return damaged(number, "a line too long");
+    if (end == std::string_view::npos) {
+      damaged(number, "cut short");
+      break;
+    }
+    if (line.size() > kLongestLine) {
+      damaged(number, "a line too long");
+      continue;
+    }
     if (number == 1) {
       int version = 0;
-      if (!line.starts_with("tazu-bests ") || !Number<int>(line.substr(11), 1, 1000000, &version))
-        return damaged(1, "not a bests file");
+      if (!line.starts_with("tazu-bests ") || !Number<int>(line.substr(11), 1, 1000000, &version)) {
+        damaged(1, "not a bests file");
+        continue;
+      }
       if (version > kBestsVersion) {
+        // A newer tazu's lines may mean something else: none is read.
         p.status = BestsStatus::Future;
-        p.badLine = 1;
+        p.badLine = p.badLines = 1;
         p.why = "made by a newer tazu (version " + std::to_string(version) + ")";
         return p;
       }
@@ -151,9 +169,16 @@ ParsedBests ParseBests(std::string_view text) {
     }
     if (line.empty() || line[0] == '#') continue;
     GameResult g;
-    if (!Game(line, &g)) return damaged(number, "not a game line");
-    p.games.push_back(g);
+    if (Game(line, &g)) p.games.push_back(g);
+    else damaged(number, "not a game line");
   }
+  if (p.badLines == 0) return p;
+  if (gamesBefore > 0 && gamesBefore < p.games.size())
+    p.why += ", between the games of " + p.games[gamesBefore - 1].date + " and " +
+             p.games[gamesBefore].date;
+  else if (gamesBefore > 0) p.why += ", after the game of " + p.games[gamesBefore - 1].date;
+  else if (!p.games.empty()) p.why += ", before the game of " + p.games[0].date;
+  if (p.badLines > 1) p.why += "; " + std::to_string(p.badLines) + " damaged lines in all";
   return p;
 }
 

@@ -20,11 +20,14 @@ constexpr int kBestsVersion = 1;
 constexpr size_t kGamesKept = 1000;
 
 enum class BestsStatus { Good, Damaged, Future };
+// Every line that reads is kept: a damaged line costs only itself. Line
+// ends may be CRLF.
 struct ParsedBests {
   BestsStatus status = BestsStatus::Good;
   std::vector<GameResult> games;  // what could be read, in file order
   int badLine = 0;                // the first line that could not be read
-  std::string why;
+  int badLines = 0;               // how many could not
+  std::string why;                // the first one's fault, with the games around it
 };
 ParsedBests ParseBests(std::string_view text);
 std::string FormatBests(const std::vector<GameResult>& games);

@@ -94,8 +94,11 @@ bool MakeFolder(const std::string& dir, std::string* error) {
   }
   struct stat st {};
   if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    errno = ENOTDIR;
-    *error = Reason("cannot make the folder", dir);
+    struct stat link {};
+    const bool dangling =
+        lstat(dir.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && stat(dir.c_str(), &st) != 0;
+    *error = "cannot make the folder " + dir +
+             (dangling ? ": a link to nothing is in its place" : ": a file is in its place");
     return false;
   }
   return true;

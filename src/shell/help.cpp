@@ -4,6 +4,7 @@
 // pages are tables of lines: more keys are a few more lines, and a page
 // more is one more table, which Left and Right reach by themselves.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/keys.h"
@@ -65,6 +66,8 @@ const std::vector<std::vector<CardLine>> kPages = {
         {Row::Text, N_("X・Y：Shift+Space（印を置く・拾う）")},
         {Row::Text, N_("Back：Esc（あきらめる）")},
         {Row::Text, N_("Start：タイトル・ゴールの後で Space")},
+        {Row::Text, N_("Start：迷路ではこの説明（一時停止）")},
+        {Row::Text, N_("説明の中：十字キーでページ、Bで閉じる")},
         {Row::Heading, N_("キーとボタンの割り当て")},
         {Row::Text, N_("~/.config/tazu/tazu.conf に書く")},
         {Row::Text, N_("例：Up = Up, W, pad:dpup")},
@@ -159,13 +162,63 @@ std::vector<CardText> CardLayout(int pageIndex) {
   return spots;
 }
 
+namespace {
+
+// A run of a card text and whether it is a function key's name (F1, F11).
+struct Run {
+  std::string text;
+  bool key;
+};
+
+// The Mincho face's 1 is its l at the card's size: on the Japanese card
+// the function keys' names are drawn in the Latin face, where they differ.
+std::vector<Run> Runs(const std::string& text) {
+  std::vector<Run> runs;
+  const auto push = [&runs](std::string part, bool key) {
+    if (part.empty()) return;
+    if (!runs.empty() && runs.back().key == key) runs.back().text += part;
+    else runs.push_back({std::move(part), key});
+  };
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t end = i + 1;
+    const bool key = Language() == "ja" && text[i] == 'F' && end < text.size() &&
+                     text[end] >= '0' && text[end] <= '9';
+    if (key)
+      while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+    else
+      while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    push(text.substr(i, end - i), key);
+    i = end;
+  }
+  return runs;
+}
+
+// Measures or draws a run in its face; a key's name stays in the Japanese
+// face when the Latin one is missing.
+float RunWidth(const Run& r) {
+  if (r.key && !UseTextFace(TextFace::Latin, nullptr)) return TextWidth(picHelp, r.text);
+  const float w = TextWidth(picHelp, r.text);
+  if (r.key) UseTextFace(TextFace::Japanese, nullptr);
+  return w;
+}
+void PrintRun(const Run& r) {
+  const bool latin = r.key && UseTextFace(TextFace::Latin, nullptr);
+  Print(picHelp, r.text, false);
+  if (latin) UseTextFace(TextFace::Japanese, nullptr);
+}
+
+}  // namespace
+
 void DrawCardText(const CardText& t) {
   SetFontSize(picHelp, t.points);
   SetTextColor(picHelp, t.color);
-  const float x =
-      t.left >= 0 ? static_cast<float>(t.left) : (320.0f - TextWidth(picHelp, t.text)) / 2.0f;
+  const std::vector<Run> runs = Runs(t.text);
+  float width = 0;
+  for (const Run& r : runs) width += RunWidth(r);
+  const float x = t.left >= 0 ? static_cast<float>(t.left) : (320.0f - width) / 2.0f;
   SetTextPos(picHelp, x, static_cast<float>(t.top));
-  Print(picHelp, t.text, false);
+  for (const Run& r : runs) PrintRun(r);
   SetFontSize(picHelp, 12);
   SetTextColor(picHelp, kWhite);
 }

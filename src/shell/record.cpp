@@ -58,7 +58,8 @@ bool Header(Output& out) {
   return Write(out,
                "# tazu " + version + " recording: every maze seed, clock second, key and tick") &&
          Write(out,
-               "# replay: tazu-script FILE; a last line `shot OUT.png` or `state` shows the end") &&
+               "# replay: tazu --replay FILE, or tazu-script FILE (a last line `state` shows the "
+               "end)") &&
          // The replay draws what the player saw.
          (languageLine.empty() || Write(out, languageLine));
 }
@@ -77,7 +78,7 @@ void LineTo(Output& out, const std::string& line) {
   const std::string why = std::strerror(errno);
   std::fclose(out.file);
   out.file = nullptr;
-  if (&out == &kept) SaveFailed("keeping the recording " + out.path + " stopped: " + why);
+  if (&out == &kept) RecordingsFailed("keeping the recording " + out.path + " stopped: " + why);
   else std::fprintf(stderr, "tazu: recording to %s stopped: %s\n", out.path.c_str(), why.c_str());
 }
 
@@ -110,7 +111,7 @@ void OpenKept() {
       !Write(kept, "set Difficulty " + std::to_string(mdlTazu.Difficulty)) ||
       !Write(kept, "set LastSecond " + std::to_string(LastSecond)) ||
       !Write(kept, "seed " + std::to_string(nextSeed))) {
-    SaveFailed("cannot keep the recording " + path + ": " + std::strerror(errno));
+    RecordingsFailed("cannot keep the recording " + path + ": " + std::strerror(errno));
     if (kept.file != nullptr) std::fclose(kept.file);
     kept.file = nullptr;
   }

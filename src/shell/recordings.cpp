@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <set>
+#include <string_view>
 
 #include "shell/bests.h"
 #include "shell/files.h"
@@ -21,9 +22,50 @@ namespace {
 
 constexpr std::time_t kInUseSeconds = 60;
 
-// Kept recordings are named YYYYMMDD-HHMMSS-PID-NNNNNN.tazu.
-bool IsKeptName(const std::string& name) {
-  return name.size() > 21 && name[0] >= '0' && name[0] <= '9' && name.ends_with(".tazu");
+bool keepingRecordings = true;
+
+bool Digits(std::string_view s, size_t from, size_t to) {
+  if (to > s.size() || from >= to) return false;
+  for (size_t i = from; i < to; ++i)
+    if (s[i] < '0' || s[i] > '9') return false;
+  return true;
+}
+
+// Every kept-name token of a copy of the bests: a game named there as
+// having set a best keeps its recording, whatever state the copy is in.
+void NamesIn(std::string_view text, std::set<std::string>* names) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const size_t end = text.find_first_of(" \t\r\n", i);
+    const std::string_view word = text.substr(i, end == std::string_view::npos ? end : end - i);
+    if (IsKeptName(word)) names->insert(std::string(word));
+    if (end == std::string_view::npos) break;
+    i = end + 1;
+  }
+}
+
+// The copies of the bests moved aside (bests.damaged-..., bests.future-...,
+// bests.unreadable-...); false when one cannot be read, so that nothing
+// may be decided without it.
+bool NamesInCopies(std::set<std::string>* names) {
+  const std::string path = BestsPath();
+  const size_t slash = path.rfind('/');
+  if (path.empty() || slash == std::string::npos) return true;
+  const std::string dir = path.substr(0, slash);
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return errno == ENOENT;
+  bool all = true;
+  while (const dirent* e = readdir(d)) {
+    const std::string name = e->d_name;
+    if (!name.starts_with("bests.") || name == "bests.lock" || name.starts_with("bests.tmp-"))
+      continue;
+    std::string text, error;
+    if (ReadWhole((dir + "/").append(name), 16 << 20, &text, &error) == ReadStatus::Read)
+      NamesIn(text, names);
+    else all = false;
+  }
+  closedir(d);
+  return all;
 }
 
 // A game running in another copy writes its file every tick: a file of
@@ -39,17 +81,33 @@ bool InUse(const std::string& name, const std::string& path, std::time_t now) {
 
 }  // namespace
 
+// Kept recordings are named YYYYMMDD-HHMMSS-PID-NNNNNN.tazu, checked
+// exactly: no name a player gives a file of their own looks like it.
+bool IsKeptName(std::string_view name) {
+  const size_t pidEnd = name.size() < 19 ? 0 : name.size() - 12;
+  return name.size() >= 29 && name.size() <= 38 && Digits(name, 0, 8) && name[8] == '-' &&
+         Digits(name, 9, 15) && name[15] == '-' && Digits(name, 16, pidEnd) &&
+         name[pidEnd] == '-' && Digits(name, pidEnd + 1, pidEnd + 7) &&
+         name.substr(pidEnd + 7) == ".tazu";
+}
+
+bool RecordingsFailed(const std::string& why) {
+  if (keepingRecordings) Warn(why + "; no more recordings are kept this run (the bests are)");
+  keepingRecordings = false;
+  return false;
+}
+
 std::string RecordingsFolder() {
   const std::string dir = TazuDir(Place::State);
   return dir.empty() ? std::string() : dir + "/recordings";
 }
 
 std::string NewRecordingPath() {
-  if (!Saving()) return {};
+  if (!Saving() || !keepingRecordings) return {};
   const std::string dir = RecordingsFolder();
   std::string error;
   if (!MakeFolder(dir, &error)) {
-    SaveFailed("cannot keep the recording: " + error);
+    RecordingsFailed("cannot keep the recording: " + error);
     return {};
   }
   const std::time_t now = std::time(nullptr);
@@ -70,7 +128,7 @@ std::string NewRecordingPath() {
       return path;
     }
     if (errno != EEXIST) {
-      SaveFailed("cannot keep the recording " + path + ": " + std::strerror(errno));
+      RecordingsFailed("cannot keep the recording " + path + ": " + std::strerror(errno));
       return {};
     }
   }
@@ -102,6 +160,7 @@ void PruneRecordings() {
   std::set<std::string> bests;
   for (const GameResult& g : games)
     if (g.setBest) bests.insert(g.recording);
+  if (!NamesInCopies(&bests)) return;
   const std::string dir = RecordingsFolder();
   const std::time_t now = std::time(nullptr);
   for (size_t i = 0; i + kRecordingsKept < names.size(); ++i) {

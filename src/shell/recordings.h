@@ -2,6 +2,7 @@
 // last kRecordingsKept games and every game that set a best.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 constexpr size_t kRecordingsKept = 20;
@@ -18,3 +19,11 @@ void PruneRecordings();
 
 // The kept recordings, oldest first (names sort by when they began).
 std::vector<std::string> KeptRecordings();
+
+// Whether a file name is one the game gave a kept recording: only those
+// are ever pruned.
+bool IsKeptName(std::string_view name);
+
+// Stops keeping recordings for the run, after one line saying why; the
+// bests are still saved. Returns false.
+bool RecordingsFailed(const std::string& why);

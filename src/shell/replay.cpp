@@ -1,12 +1,12 @@
 #include "shell/replay.h"
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <sstream>
-#include <vector>
+#include <string>
 
 #include "assets/assets.h"
+#include "platform/lines.h"
 #include "shell/script.h"
 #include "shell/shell.h"
 
@@ -16,28 +16,61 @@ namespace {
 constexpr int16_t kKeyPlus = 187, kKeyPadPlus = 107, kKeyMinus = 189, kKeyPadMinus = 109;
 
 struct ReplayState {
-  std::vector<std::string> lines;
-  size_t next = 0;  // the next line to run
+  // Read as it plays: a recording can be large.
+  LineReader in;
+  int next = 1;  // the number of the next line to run
   bool paused = false, ended = false;
   int quarters = kRealSpeedQuarters;
   int credit = 0;  // quarter ticks owed
   int status = 0;
 };
 ReplayState replay;
+std::ostringstream replayErr;  // the runner's word, for a line that fails
 
 void Say(const std::string& what) {
   std::printf("replay: %s at tick %lld\n", what.c_str(), static_cast<long long>(ScriptTicks()));
   std::fflush(stdout);
 }
 
+// The runner's messages as the game's: "tazu: PATH: line N: ...".
+void Report(const std::string& path, const std::string& text) {
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t end = text.find('\n', at);
+    std::string line = text.substr(at, end == std::string::npos ? end : end - at);
+    at = end == std::string::npos ? text.size() : end + 1;
+    const std::string prefix = "tazu-script: ";
+    if (line.starts_with(prefix)) line = line.substr(prefix.size());
+    if (!line.empty()) std::fprintf(stderr, "tazu: %s: %s\n", path.c_str(), line.c_str());
+  }
+}
+
+std::string replayPath;
+
+// The next line to run: false at the end (a last line cut short, as a full
+// disk leaves it, is not run; the check before the window said so).
+bool NextReplayLine(std::string* line) {
+  std::string error;
+  const LineRead read = NextLine(&replay.in, line, &error);
+  if (read == LineRead::Line) return true;
+  if (read != LineRead::End && read != LineRead::Cut) {
+    std::fprintf(stderr, "tazu: %s: line %d: cannot read it%s%s\n", replayPath.c_str(), replay.next,
+                 error.empty() ? "" : ": ", error.c_str());
+    replay.status = 1;
+    RequestClose();
+  }
+  return false;
+}
+
 // Runs lines up to and including the next one that ticks.
 void OneTick() {
-  while (replay.next < replay.lines.size()) {
+  std::string line;
+  while (replay.status == 0 && NextReplayLine(&line)) {
     bool ticked = false;
-    const size_t at = replay.next++;
-    replay.status = RunScriptLine(replay.lines[at], static_cast<int>(at + 1), std::cerr, &ticked);
+    replay.status = RunScriptLine(line, replay.next++, replayErr, &ticked);
     if (replay.status != 0) {
       if (replay.status == kScriptQuit) replay.status = 0;
+      else Report(replayPath, replayErr.str());
       RequestClose();
       break;
     }
@@ -94,31 +127,64 @@ void ReplayKeyDown(int16_t keyCode, int16_t) {
 
 void ReplayKeyUp(int16_t, int16_t) {}
 
+// Opens the recording from its first line; an exit status when it cannot.
+int OpenReplay(const std::string& path) {
+  CloseLines(&replay.in);
+  replay.next = 1;
+  std::string error;
+  if (!OpenLines(path, kLargestScript, kLongestScriptLine, &replay.in, &error)) {
+    std::fprintf(stderr, "tazu: cannot read the recording %s (%s)\n", path.c_str(), error.c_str());
+    return 1;
+  }
+  std::string first;
+  const LineRead read = NextLine(&replay.in, &first, &error);
+  if ((read != LineRead::Line && read != LineRead::Cut) || !IsRecordingHeader(first)) {
+    std::fprintf(stderr, "tazu: %s: line 1: not a tazu recording\n", path.c_str());
+    CloseLines(&replay.in);
+    return 2;
+  }
+  // Read again, from the start, by the runner.
+  CloseLines(&replay.in);
+  OpenLines(path, kLargestScript, kLongestScriptLine, &replay.in, &error);
+  return 0;
+}
+
 }  // namespace
 
 int RunReplay(const std::string& path, int scale, WindowPlace* place) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "tazu: cannot read the recording %s\n", path.c_str());
-    return 1;
-  }
+  CloseLines(&replay.in);
   replay = ReplayState{};
-  std::string line;
-  while (std::getline(in, line)) replay.lines.push_back(line);
-  if (replay.lines.empty() || !replay.lines[0].starts_with("# tazu ") ||
-      replay.lines[0].find(" recording") == std::string::npos) {
-    std::fprintf(stderr, "tazu: %s: line 1: not a tazu recording\n", path.c_str());
-    return 2;
-  }
-  // The dry run: every line, headless, nothing drawn.
+  replayErr.str("");
+  replayPath = path;
+  if (const int status = OpenReplay(path); status != 0) return status;
+  // The check before the window: every line, headless, nothing drawn, read
+  // as it goes; bounded by the runner's most ticks, it takes no longer than
+  // the replay itself at its fastest.
   std::ostringstream out, err;
   SetDrawing(false);
   const bool opened = BeginScript(out, err);
   int status = opened ? 0 : 1;
-  for (size_t i = 0; opened && status == 0 && i < replay.lines.size(); ++i) {
-    // Shots wait for the real run.
-    if (replay.lines[i].starts_with("shot ")) continue;
-    status = RunScriptLine(replay.lines[i], static_cast<int>(i + 1), err, nullptr);
+  for (int number = 1; opened && status == 0; ++number) {
+    std::string line, error;
+    const LineRead read = NextLine(&replay.in, &line, &error);
+    if (read == LineRead::End) break;
+    if (read == LineRead::Cut) {
+      err << "tazu-script: line " << number
+          << " is cut short, where the recording stopped: it replays to the line before\n";
+      break;
+    }
+    if (read != LineRead::Line) {
+      err << "tazu-script: line " << number << ": "
+          << (read == LineRead::TooLong
+                  ? "longer than " + std::to_string(kLongestScriptLine) + " bytes"
+              : read == LineRead::TooLarge
+                  ? "more than " + std::to_string(kLargestScript) + " bytes in all"
+                  : "cannot read it: " + error)
+          << "\n";
+      status = 2;
+      break;
+    }
+    status = RunScriptLine(line, number, err, nullptr);
     if (status == kScriptQuit) {
       status = 0;
       break;
@@ -126,16 +192,20 @@ int RunReplay(const std::string& path, int scale, WindowPlace* place) {
   }
   EndScript();
   SetDrawing(true);
+  // One line for a refusal; the notes of a recording that plays (its shots
+  // skipped, a cut last line, a newer version) before the window opens.
+  Report(path, err.str());
   if (status != 0) {
-    std::string why = err.str();
-    const std::string prefix = "tazu-script: ";
-    if (why.starts_with(prefix)) why = why.substr(prefix.size());
-    while (!why.empty() && why.back() == '\n') why.pop_back();
-    std::fprintf(stderr, "tazu: %s: %s\n", path.c_str(), why.c_str());
+    CloseLines(&replay.in);
     return status;
   }
+  if (const int reopened = OpenReplay(path); reopened != 0) return reopened;
 
-  if (!BeginScript(std::cout, std::cerr)) return 1;
+  if (!BeginScript(std::cout, replayErr)) {
+    Report(path, replayErr.str());
+    CloseLines(&replay.in);
+    return 1;
+  }
   GameHandlers handlers;
   handlers.KeyDown = ReplayKeyDown;
   handlers.KeyUp = ReplayKeyUp;
@@ -145,5 +215,6 @@ int RunReplay(const std::string& path, int scale, WindowPlace* place) {
   handlers.CardKey = CardKey;
   const int shown = RunWindow(handlers, IconPixels(), scale, place);
   EndScript();
+  CloseLines(&replay.in);
   return shown != 0 ? shown : replay.status;
 }

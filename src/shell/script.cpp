@@ -16,6 +16,7 @@
 
 #include "platform/clock.h"
 #include "platform/keys.h"
+#include "platform/lines.h"
 #include "platform/random.h"
 #include "platform/window.h"
 #include "render/render.h"
@@ -38,7 +39,11 @@ struct Failure {
 struct Quit {};
 
 int64_t ticksRun = 0;
+int64_t mostTicks = kMostScriptTicks;
 int fixedSecond = -1;  // -1: second auto
+// The line being run, and where its notes go.
+int lineNumber = 0;
+std::ostream* notes = nullptr;
 WindowKeys windowKeys;
 
 int16_t ScriptClock() {
@@ -52,6 +57,8 @@ struct Runner {
   // Each state line and cell line as last printed (state lines start from
   // the record as the run began), for `state changed` and `maze changed`.
   std::map<std::string, std::string> shownState, shownCells;
+  bool recording = false;  // data, never a writer of files
+  bool shotSkipped = false;
 };
 
 // Prints a "key=value" or "cell F C R maze=..." line and remembers it.
@@ -140,6 +147,10 @@ void Key(const Fields& f, bool down, bool up) {
 void Tick(const Fields& f) {
   Arity(f, 0, 1);
   const int64_t n = f.size() > 1 ? Integer(f[1], 0, 10000000) : 1;
+  if (n > mostTicks - ticksRun)
+    throw BadLine{"the ticks come to more than " + std::to_string(mostTicks) + " in all (" +
+                  std::to_string(mostTicks / (25LL * 60 * 60)) +
+                  " hours of play), more than tazu runs"};
   for (int64_t i = 0; i < n; ++i) {
     // The clock runs on while the help card stands the game still.
     if (!CardShown()) Timer();
@@ -386,8 +397,17 @@ void MazeDump(Runner& run, const Fields& f) {
       for (int32_t c = 0; c < maze.n1; ++c) PrintCell(run, fl, c, r, onlyChanged);
 }
 
-void Shot(const Fields& f) {
+void Note(const std::string& what) {
+  if (notes != nullptr) *notes << "tazu-script: line " << lineNumber << ": " << what << "\n";
+}
+
+void Shot(Runner& run, const Fields& f) {
   Arity(f, 1, 1);
+  if (run.recording) {
+    if (!run.shotSkipped) Note("a recording writes no file: its shot lines are skipped");
+    run.shotSkipped = true;
+    return;
+  }
   // Only ever opened for writing, as given.
   const std::string path(f[1]);
   if (!WriteWindowPng(path)) throw Failure{"cannot write " + path};
@@ -407,7 +427,7 @@ void Run(Runner& run, const Fields& f) {
   else if (cmd == "state") State(run, f);
   else if (cmd == "maze") MazeDump(run, f);
   else if (cmd == "cell") CellLine(run, f);
-  else if (cmd == "shot") Shot(f);
+  else if (cmd == "shot") Shot(run, f);
   else if (cmd == "lang") Lang(f);
   else throw BadLine{"unknown command"};
 }
@@ -420,10 +440,36 @@ bool Skipped(std::string_view line) {
 // The run under way, kept from line to line for `state changed`.
 std::optional<Runner> runner;
 
+// Dotted whole numbers, compared part by part.
+bool Newer(std::string_view a, std::string_view b) {
+  while (!a.empty() || !b.empty()) {
+    long x = 0, y = 0;
+    const auto [ea, ca] = std::from_chars(a.data(), a.data() + a.size(), x);
+    const auto [eb, cb] = std::from_chars(b.data(), b.data() + b.size(), y);
+    if (ca != std::errc{} || cb != std::errc{}) return false;
+    if (x != y) return x > y;
+    a.remove_prefix(static_cast<size_t>(ea - a.data()));
+    b.remove_prefix(static_cast<size_t>(eb - b.data()));
+    if (a.starts_with('.')) a.remove_prefix(1);
+    if (b.starts_with('.')) b.remove_prefix(1);
+  }
+  return false;
+}
+
+// The header's version, when a newer tazu than this one made the recording.
+void NoteVersion(std::string_view header) {
+  std::string_view v = header.substr(7);
+  v = v.substr(0, v.find(' '));
+  if (Newer(v, TAZU_VERSION))
+    Note("made by tazu " + std::string(v) + ", newer than this one (" + TAZU_VERSION +
+         "): it may not replay as it was played");
+}
+
 }  // namespace
 
 bool BeginScript(std::ostream& out, std::ostream& err) {
   ticksRun = 0;
+  lineNumber = 0;
   fixedSecond = -1;
   windowKeys = WindowKeys{};
   SetFixedSeed(false, 0);
@@ -439,10 +485,22 @@ bool BeginScript(std::ostream& out, std::ostream& err) {
   return true;
 }
 
+bool IsRecordingHeader(std::string_view line) {
+  return line.starts_with("# tazu ") && line.find(" recording") != std::string_view::npos;
+}
+
+void LimitScriptTicks(int64_t most) { mostTicks = most; }
+
 int RunScriptLine(std::string line, int number, std::ostream& err, bool* ticked) {
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  if (Skipped(line)) return 0;
   Runner& run = *runner;
+  lineNumber = number;
+  notes = &err;
+  if (number == 1 && IsRecordingHeader(line)) {
+    run.recording = true;
+    NoteVersion(line);
+  }
+  if (Skipped(line)) return 0;
   const int64_t before = ticksRun;
   try {
     Run(run, Split(line));
@@ -465,10 +523,43 @@ int64_t ScriptTicks() { return ticksRun; }
 
 // Leaves the process as it found it, so runs in one process repeat.
 void EndScript() {
+  notes = nullptr;
   ShowCard(false);
   SetClockSource(nullptr);
   SetFixedSeed(false, 0);
   runner.reset();
+}
+
+bool ScriptIsRecording() { return runner.has_value() && runner->recording; }
+
+int RunScriptLines(LineReader* in, std::ostream& out, std::ostream& err) {
+  if (!BeginScript(out, err)) return 1;
+  int status = 0;
+  std::string line, error;
+  for (int number = 1; status == 0; ++number) {
+    const LineRead read = NextLine(in, &line, &error);
+    if (read == LineRead::End) break;
+    if (read == LineRead::Cut && runner->recording) {
+      err << "tazu-script: line " << number
+          << " is cut short, where the recording stopped: it ran to the line before\n";
+      break;
+    }
+    const std::string at = "tazu-script: line " + std::to_string(number) + ": ";
+    if (read == LineRead::TooLong) {
+      err << at << "longer than " << kLongestScriptLine << " bytes\n";
+      status = 2;
+    } else if (read == LineRead::TooLarge) {
+      err << at << "more than " << in->limit << " bytes in all\n";
+      status = 2;
+    } else if (read == LineRead::Failed) {
+      err << at << "cannot read: " << error << "\n";
+      status = 1;
+    } else {
+      status = RunScriptLine(line, number, err, nullptr);
+    }
+  }
+  EndScript();
+  return status == kScriptQuit ? 0 : status;
 }
 
 int RunScript(std::istream& in, std::ostream& out, std::ostream& err) {
