@@ -6,7 +6,6 @@
 #   tazu_fuzz_view        legal scenes drawn by the real view, bar and texts
 #   tazu_fuzz_script      tazu-script's reader on any text (no view, no files)
 #   tazu_fuzz_script_drawn  the same with the real view and drawing
-option(TAZU_FUZZ "Build the libFuzzer targets tazu_fuzz_* (needs clang)" OFF)
 if(TAZU_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "TAZU_FUZZ needs clang: configure with CC=clang CXX=clang++")
@@ -50,8 +49,7 @@ if(TAZU_FUZZ)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer -fno-sanitize-coverage=trace-cmp
                            ${TAZU_FUZZ_FLAGS})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
-    target_link_libraries(${name} PRIVATE tazu_fuzz_rules_objs PkgConfig::SDL2 PkgConfig::FREETYPE
-                          PkgConfig::FONTCONFIG PkgConfig::X11)
+    target_link_libraries(${name} PRIVATE tazu_fuzz_rules_objs ${TAZU_PLATFORM_LIBRARIES})
   endfunction()
   # The harness's invariant checks scan every cell after every tick; they
   # guide nothing, and their traced comparisons cost more than the game.

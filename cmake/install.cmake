@@ -12,8 +12,8 @@ foreach(size 16 24 32 48 64 128 256)
   add_custom_command(
     OUTPUT ${dir}/tazu.png
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
-    COMMAND tazu-icon-png ${dir}/tazu.png ${size}
-    DEPENDS tazu-icon-png
+    COMMAND ${TAZU_ICON_PNG} ${dir}/tazu.png ${size}
+    DEPENDS ${TAZU_ICON_PNG_TARGET}
     COMMENT "Exporting the ${size}x${size} icon"
     VERBATIM)
   list(APPEND TAZU_ICONS ${dir}/tazu.png)

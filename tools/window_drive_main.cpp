@@ -177,7 +177,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tazu-window-drive: %s\n", error.c_str());
     return 1;
   }
+  if (!record.empty())
+    handlers.Closing = [](int status) {
+      StopRecording();
+      return status;
+    };
   const int status = RunWindow(handlers, IconPixels(), 1);
-  if (!record.empty()) StopRecording();
   return failed ? 1 : status;
 }

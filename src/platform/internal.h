@@ -9,8 +9,12 @@
 // The glyph face and cache (text.cpp).
 bool InitText(std::string* error);
 
-// Whether the real window is open, for the caption and message box.
-bool WindowOpen();
+// The display the window opens on, from the platform's backend
+// (backend/display_*.cpp). Before SDL starts: may choose SDL's driver;
+// false, having said why, when there is no display to open.
+bool ChooseDisplay();
+// The window could not be opened: says why, and what to do.
+void SayCannotOpenDisplay();
 
 // The drawing switch and the argument checks made while it is off
 // (draw_null.cpp).

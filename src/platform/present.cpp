@@ -58,8 +58,9 @@ inline uint32_t Convert(Color c, Layout l) {
 // One row at 1x into the usual X11 layout (0x00RRGGBB): 0xAABBGGRR
 // byte-swapped is 0xRRGGBBAA, one shuffle for a register of pixels. Rows
 // that cannot overlap let the loop vectorise without checks; on x86-64 it
-// is built for the CPUs that have the shuffle, eight pixels a step with AVX2.
-#if defined(__x86_64__)
+// is built for the CPUs that have the shuffle, eight pixels a step with AVX2,
+// where the loader picks among clones (ELF's ifunc: not Windows' PE).
+#if defined(__x86_64__) && defined(__ELF__)
 __attribute__((target_clones("avx2", "ssse3", "default")))
 #endif
 void SwapRedBlue(const Color* __restrict from, uint32_t* __restrict to, int width,

@@ -14,14 +14,17 @@ __extension__ typedef __int128 Int128;
 
 // Sets [a, b) to v. glibc's wmemset stores whole vector registers at a
 // time, far fewer instructions than the loop std::fill becomes; short runs
-// are not worth the call.
+// are not worth the call. Where wchar_t is 16 bits (Windows) it cannot
+// hold a pixel, and the loop does.
 inline void FillRun(Color* a, Color* b, Color v) {
-  static_assert(sizeof(wchar_t) == sizeof(Color));
-  if (b - a < 16) {
-    for (; a != b; ++a) *a = v;
-    return;
+  if constexpr (sizeof(wchar_t) == sizeof(Color)) {
+    if (b - a >= 16) {
+      std::wmemset(reinterpret_cast<wchar_t*>(a), static_cast<wchar_t>(v),
+                   static_cast<size_t>(b - a));
+      return;
+    }
   }
-  std::wmemset(reinterpret_cast<wchar_t*>(a), static_cast<wchar_t>(v), static_cast<size_t>(b - a));
+  for (; a != b; ++a) *a = v;
 }
 
 // One edge of a polygon, walked down the rows it crosses. For row y the

@@ -2,10 +2,8 @@
 #include "platform/window.h"
 
 #include <SDL.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -23,8 +21,6 @@ std::string caption;
 int messageBoxCount = 0;
 
 }  // namespace
-
-bool WindowOpen() { return window != nullptr; }
 
 void SetCaption(const std::string& utf8) {
   caption = utf8;
@@ -260,115 +256,75 @@ void SetIcon(const std::vector<uint32_t>& iconRgba) {
   SDL_FreeSurface(icon);
 }
 
-// The game's own path, so the advice works from a build tree and installed.
-std::string SelfPath() {
-  char path[4096];
-  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return "tazu";
-  return std::string(path, static_cast<size_t>(n));
-}
-
-// A display variable that names something, or nullptr: an empty one names
-// no display.
-const char* DisplayNamed(const char* variable) {
-  const char* name = std::getenv(variable);
-  return name != nullptr && name[0] != '\0' ? name : nullptr;
-}
-
-// A Wayland display's name is a socket in XDG_RUNTIME_DIR unless it is a
-// path; without that folder the library would only complain and fail.
-bool WaylandReachable() {
-  const char* wayland = DisplayNamed("WAYLAND_DISPLAY");
-  return wayland != nullptr && (wayland[0] == '/' || DisplayNamed("XDG_RUNTIME_DIR") != nullptr);
-}
-
-int NoDisplay() {
-  const char* x11 = std::getenv("DISPLAY");
-  std::fprintf(stderr,
-               "tazu: no display found%s; start it from a desktop session, or under a virtual X "
-               "server with: xvfb-run %s\n",
-               x11 != nullptr ? " (DISPLAY is empty)" : "", SelfPath().c_str());
-  return 1;
-}
-
-// A display is named but cannot be opened: name it and the variable that
-// named it, it is likely mistyped or its server is gone.
-int CannotOpenDisplay() {
-  const char* x11 = DisplayNamed("DISPLAY");
-  const char* wayland = DisplayNamed("WAYLAND_DISPLAY");
-  std::string what;
-  if (x11 != nullptr && wayland != nullptr)
-    what = std::string("display ") + x11 + " nor Wayland display " + wayland +
-           "; check that their servers are running and that DISPLAY and WAYLAND_DISPLAY name them";
-  else if (x11 != nullptr)
-    what = std::string("display ") + x11 +
-           "; check that its server is running and that DISPLAY names it";
-  else
-    what = std::string("Wayland display ") + (wayland != nullptr ? wayland : "") +
-           (WaylandReachable() ? "" : " (XDG_RUNTIME_DIR is not set)") +
-           "; check that its compositor is running and that WAYLAND_DISPLAY names it";
-  std::fprintf(stderr, "tazu: cannot open %s, or use a virtual X server: xvfb-run %s\n",
-               what.c_str(), SelfPath().c_str());
-  return 1;
-}
-
 // Until the window manager has framed the window its frame is a guess, on
 // the large side so that the window never outgrows the screen.
 constexpr FrameSize kFrameGuess{8, 8, 48, 8};
+// The frame's size comes with the window manager's events, soon after the
+// window shows; the first frames look for it, and without it by this time
+// after opening the guess stands.
+constexpr Uint64 kFrameWaitMs = 500;
+
+// A window opened at a scale the guessed frame chose, until the real frame
+// is known.
+struct FrameFit {
+  bool waiting = false;
+  int asked = 0, scale = 0;
+  SDL_Rect usable{0, 0, 0, 0};
+  Uint64 until = 0;
+};
+FrameFit frameFit;
+
+void SayIfClamped(const FrameFit& f) {
+  if (f.asked > f.scale)
+    std::fprintf(stderr, "tazu: scale %d does not fit the screen (%d×%d usable); opening at %d×\n",
+                 f.asked, f.usable.w, f.usable.h, f.scale);
+}
 
 // The window at the scale asked for (0: the largest that fits), centred
 // on the display it opens on. Only where the guessed frame changes the
-// scale is the real frame waited for, and the window grown to match.
+// scale is the real frame looked for (CheckFrame), and the window grown to
+// match.
 SDL_Window* CreateFittingWindow(int asked) {
-  SDL_Rect usable{0, 0, 0, 0};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
-  int scale = OpeningScale(asked, usable.w, usable.h, kFrameGuess);
-  const bool frameMatters = scale != OpeningScale(asked, usable.w, usable.h, FrameSize{});
+  FrameFit f;
+  f.asked = asked;
+  if (SDL_GetDisplayUsableBounds(0, &f.usable) != 0) f.usable = SDL_Rect{0, 0, 0, 0};
+  f.scale = OpeningScale(asked, f.usable.w, f.usable.h, kFrameGuess);
+  f.waiting = f.scale != OpeningScale(asked, f.usable.w, f.usable.h, FrameSize{});
   SDL_Window* w =
       SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       kPictureWidth * scale, kPictureHeight * scale, SDL_WINDOW_RESIZABLE);
+                       kPictureWidth * f.scale, kPictureHeight * f.scale, SDL_WINDOW_RESIZABLE);
   if (w == nullptr) return nullptr;
-  if (frameMatters) {
-    // The frame's size comes with the window manager's events, soon after
-    // the window shows; without it by then the guess stands.
-    FrameSize frame = kFrameGuess;
-    for (int i = 0; i < 25; ++i) {
-      SDL_PumpEvents();
-      int top = 0, left = 0, bottom = 0, right = 0;
-      if (SDL_GetWindowBordersSize(w, &top, &left, &bottom, &right) == 0 &&
-          top + left + bottom + right > 0) {
-        frame = FrameSize{left, right, top, bottom};
-        break;
-      }
-      SDL_Delay(10);
-    }
-    const int fitting = OpeningScale(asked, usable.w, usable.h, frame);
-    if (fitting != scale) {
-      scale = fitting;
-      const int width = kPictureWidth * scale, height = kPictureHeight * scale;
-      SDL_SetWindowSize(w, width, height);
-      // Centred frame and all, so that the title bar stays on the screen.
-      SDL_SetWindowPosition(
-          w, usable.x + (usable.w - width - frame.left - frame.right) / 2 + frame.left,
-          usable.y + (usable.h - height - frame.top - frame.bottom) / 2 + frame.top);
-    }
-  }
-  if (asked > scale)
-    std::fprintf(stderr, "tazu: scale %d does not fit the screen (%d×%d usable); opening at %d×\n",
-                 asked, usable.w, usable.h, scale);
+  f.until = SDL_GetTicks64() + kFrameWaitMs;
+  frameFit = f;
+  if (!f.waiting) SayIfClamped(f);
   return w;
 }
 
-bool OpenWindow(const std::vector<uint32_t>& iconRgba, bool forcedDriver, int scale) {
-  // Left to itself SDL falls back to an invisible offscreen window when the
-  // display cannot be reached; only a real display will do, unless a driver
-  // was asked for by name.
-  if (!forcedDriver) {
-    std::string drivers = DisplayNamed("DISPLAY") != nullptr ? "x11" : "";
-    if (WaylandReachable()) drivers += drivers.empty() ? "wayland" : ",wayland";
-    if (drivers.empty()) return false;
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+// Once the frame is known, or the time to wait for it is up: the scale that
+// fits with it, the window grown to it.
+void CheckFrame(bool last) {
+  FrameFit& f = frameFit;
+  if (!f.waiting) return;
+  int top = 0, left = 0, bottom = 0, right = 0;
+  const bool known = SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 &&
+                     top + left + bottom + right > 0;
+  if (!known && !last && SDL_GetTicks64() < f.until) return;
+  f.waiting = false;
+  const FrameSize frame = known ? FrameSize{left, right, top, bottom} : kFrameGuess;
+  const int fitting = OpeningScale(f.asked, f.usable.w, f.usable.h, frame);
+  if (fitting != f.scale && !last) {
+    f.scale = fitting;
+    const int width = kPictureWidth * f.scale, height = kPictureHeight * f.scale;
+    SDL_SetWindowSize(window, width, height);
+    // Centred frame and all, so that the title bar stays on the screen.
+    SDL_SetWindowPosition(
+        window, f.usable.x + (f.usable.w - width - frame.left - frame.right) / 2 + frame.left,
+        f.usable.y + (f.usable.h - height - frame.top - frame.bottom) / 2 + frame.top);
   }
+  SayIfClamped(f);
+}
+
+bool CreateWindow(const std::vector<uint32_t>& iconRgba, int scale) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     SDL_Quit();  // also shuts down what SDL had set up before failing (D-Bus)
     return false;
@@ -392,7 +348,8 @@ bool OpenWindow(const std::vector<uint32_t>& iconRgba, bool forcedDriver, int sc
   return true;
 }
 
-void CloseWindow() {
+void DestroyWindow() {
+  CheckFrame(true);
   SDL_FreeSurface(screen.viewImage);
   SDL_FreeSurface(screen.barImage);
   SDL_FreeSurface(screen.cardImage);
@@ -404,7 +361,7 @@ void CloseWindow() {
   // X error that ends the game with status 1. Hidden, and given a moment
   // before it is destroyed, the window outlives it.
   SDL_HideWindow(window);
-  SDL_Delay(20);
+  if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) SDL_Delay(20);
   SDL_DestroyWindow(window);
   window = nullptr;
   StopPads();
@@ -512,6 +469,8 @@ void PlaceWindow(const WindowPlace& place, bool size) {
   if (size && place.width >= kPictureWidth && place.height >= kPictureHeight &&
       SDL_GetDisplayUsableBounds(0, &usable) == 0 && place.width <= usable.w &&
       place.height <= usable.h) {
+    // The size remembered is the size, whatever the frame turns out to be.
+    frameFit.waiting = false;
     // On X11 SDL waits up to 100 ms each for a resize and a move to show:
     // one that changes nothing never shows, so it is not asked for.
     int width = 0, height = 0;
@@ -534,47 +493,94 @@ void NoteWindow(WindowPlace* place) {
 
 void RequestClose() { closeRequested = true; }
 
-int RunWindow(const GameHandlers& opening, const std::vector<uint32_t>& iconRgba, int scale,
-              WindowPlace* place) {
-  const bool forcedDriver = std::getenv("SDL_VIDEODRIVER") != nullptr;
-  if (!forcedDriver && DisplayNamed("DISPLAY") == nullptr &&
-      DisplayNamed("WAYLAND_DISPLAY") == nullptr)
-    return NoDisplay();
-  if (!OpenWindow(iconRgba, forcedDriver, scale)) return CannotOpenDisplay();
+namespace {
+
+// The window's run: its handlers, where to note the place it is left at,
+// the next tick's deadline and the exit status so far.
+struct Run {
+  GameHandlers handlers;
+  WindowPlace* place = nullptr;
+  Uint64 deadline = 0;
+  int status = 0;
+  bool running = false;
+};
+Run run;
+
+}  // namespace
+
+bool OpenWindow(const GameHandlers& opening, const std::vector<uint32_t>& iconRgba, int scale,
+                WindowPlace* place) {
+  run = Run{};
+  run.handlers = opening;
+  run.place = place;
+  closeRequested = false;
+  frameFit = FrameFit{};
+  run.status = 1;
+  if (!ChooseDisplay()) return false;
+  if (!CreateWindow(iconRgba, scale)) {
+    SayCannotOpenDisplay();
+    return false;
+  }
   // A scale asked for wins over the size the window was left at.
   if (place != nullptr) PlaceWindow(*place, scale == 0);
-  closeRequested = false;
-  GameHandlers handlers = opening;
-  if (handlers.Opened != nullptr && !handlers.Opened(&handlers)) {
-    CloseWindow();
-    return 1;
-  }
-  if (handlers.Press != nullptr) StartPads();
+  if (run.handlers.Opened != nullptr && !run.handlers.Opened(&run.handlers)) return false;
+  run.status = 0;
+  if (run.handlers.Press != nullptr) StartPads();
   Present(false);
-  Uint64 deadline = SDL_GetTicks64() + kTickMs;
-  for (;;) {
-    // Events wait for the tick: a held key's auto-repeats then cost no
-    // wakeup of their own, and the handlers still see keys and ticks in the
-    // order they came.
-    const Uint64 now = SDL_GetTicks64();
-    if (now < deadline) SDL_Delay(static_cast<Uint32>(deadline - now));
-    bool open = true, ran = false;
-    SDL_Event e;
-    while (open && !closeRequested && SDL_PollEvent(&e)) open = HandleEvent(e, handlers, &ran);
-    if (!open || closeRequested) break;
-    // Deadlines keep the rate from drifting; a tick more than a period late
-    // is dropped rather than made up in a burst.
-    const Uint64 after = SDL_GetTicks64();
-    deadline = after >= deadline + kTickMs ? after + kTickMs : deadline + kTickMs;
-    // While the help card is up the game stands still: no tick runs.
-    if (handlers.Tick != nullptr && !CardShown()) {
-      handlers.Tick();
-      ran = true;
-    }
-    if (ran && AnyDirty()) Present(false);
-    if (closeRequested) break;
+  run.deadline = SDL_GetTicks64() + kTickMs;
+  run.running = true;
+  return true;
+}
+
+int UntilTick() {
+  if (!run.running) return 0;
+  const Uint64 now = SDL_GetTicks64();
+  return now < run.deadline ? static_cast<int>(run.deadline - now) : 0;
+}
+
+bool StepWindow() {
+  if (!run.running) return false;
+  // Events wait for the tick: a held key's auto-repeats then cost no
+  // wakeup of their own, and the handlers still see keys and ticks in the
+  // order they came.
+  if (SDL_GetTicks64() < run.deadline) return true;
+  bool open = true, ran = false;
+  SDL_Event e;
+  while (open && !closeRequested && SDL_PollEvent(&e)) open = HandleEvent(e, run.handlers, &ran);
+  if (!open || closeRequested) return run.running = false;
+  CheckFrame(false);
+  // Deadlines keep the rate from drifting; a tick more than a period late
+  // is dropped rather than made up in a burst.
+  const Uint64 after = SDL_GetTicks64();
+  run.deadline = after >= run.deadline + kTickMs ? after + kTickMs : run.deadline + kTickMs;
+  // While the help card is up the game stands still: no tick runs.
+  if (run.handlers.Tick != nullptr && !CardShown()) {
+    run.handlers.Tick();
+    ran = true;
   }
-  if (place != nullptr) NoteWindow(place);
-  CloseWindow();
-  return 0;
+  if (ran && AnyDirty()) Present(false);
+  if (closeRequested) return run.running = false;
+  return true;
+}
+
+int CloseWindow() {
+  run.running = false;
+  if (window != nullptr) {
+    if (run.status == 0 && run.place != nullptr) NoteWindow(run.place);
+    DestroyWindow();
+  }
+  int status = run.status;
+  if (run.handlers.Closing != nullptr) status = run.handlers.Closing(status);
+  run = Run{};
+  return status;
+}
+
+int RunWindow(const GameHandlers& opening, const std::vector<uint32_t>& iconRgba, int scale,
+              WindowPlace* place) {
+  if (OpenWindow(opening, iconRgba, scale, place)) {
+    do {
+      if (const int wait = UntilTick(); wait > 0) SDL_Delay(static_cast<Uint32>(wait));
+    } while (StepWindow());
+  }
+  return CloseWindow();
 }

@@ -42,6 +42,12 @@ struct GameHandlers {
   // The help card's keys: F1, and every key pressed while the card is up.
   // It shows or hides the card with ShowCard.
   void (*CardKey)(int16_t keyCode, int16_t shift) = nullptr;
+  // As the window's run ends, after its last event and tick, with the
+  // place it was left at noted: what ends the session (a recording
+  // stopped, the window's state kept). Given the exit status so far (0, or
+  // 1 when the window could not open or Opened refused), returns the one
+  // the run ends with.
+  int (*Closing)(int status) = nullptr;
 };
 
 // The window manager's frame around a window's client area, in pixels.
@@ -101,20 +107,36 @@ struct WindowKeyResult {
 WindowKeyResult WindowKey(WindowKeys* keys, int16_t keyCode, int16_t shift, bool down, bool repeat);
 
 // How the window opens and how it was left: a size in pixels (0: the
-// default) and fullscreen. RunWindow opens it so and, when the window
-// closes, writes back the last size and fullscreen.
+// default) and fullscreen. OpenWindow opens it so and, when the window
+// closes, CloseWindow writes back the last size and fullscreen.
 struct WindowPlace {
   int width = 0, height = 0;
   bool fullscreen = false;
 };
 
-// Opens the real window (icon from iconRgba: 32x32, 0xAABBGGRR) and runs
-// until the close button. It opens at the scale asked for (one line on
-// stderr when that does not fit), else at the size place remembers, else
-// at the largest scale that fits the screen. Returns the process exit
-// status; prints a clear message and returns non-zero when no display is
-// available.
+// The window's life in three calls, for a loop of any kind (a browser's
+// frames): OpenWindow, then StepWindow until it says the window is
+// closing, then CloseWindow. None of them waits.
+//
+// Opens the real window (icon from iconRgba: 32x32, 0xAABBGGRR) at the
+// scale asked for (one line on stderr when that does not fit), else at the
+// size place remembers, else at the largest scale that fits the screen, and
+// calls Opened. False when it cannot open (it says why) or Opened refuses.
+bool OpenWindow(const GameHandlers& opening, const std::vector<uint32_t>& iconRgba, int scale,
+                WindowPlace* place = nullptr);
+// Milliseconds until the next tick is due; 0 when it is.
+int UntilTick();
+// Once the tick is due: the events that came, in order, then the tick
+// (none while the help card is up; a tick more than a period late is
+// dropped, never made up), then what changed presented. Before that it does
+// nothing. False once the window is closing.
+bool StepWindow();
+// Closes the window, notes the place it was left at, calls Closing and
+// returns the process exit status.
+int CloseWindow();
+// The desktop's loop over the three: sleeps until each tick and returns
+// the exit status.
 int RunWindow(const GameHandlers& opening, const std::vector<uint32_t>& iconRgba, int scale,
               WindowPlace* place = nullptr);
-// Ends RunWindow after the event or tick under way, as the close button does.
+// Ends the run after the event or tick under way, as the close button does.
 void RequestClose();

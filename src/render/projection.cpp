@@ -1,7 +1,7 @@
 // Camera transform, perspective and the three drawing primitives.
-#include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "render/internal.h"
 #include "state/numbers.h"
@@ -34,7 +34,9 @@ struct HeadingTrig {
 HeadingTrig headingTrig;
 
 const HeadingTrig& TrigOfHeading() {
-  const auto bits = std::bit_cast<uint32_t>(mdlTazu.Heading);
+  uint32_t bits = 0;
+  static_assert(sizeof bits == sizeof mdlTazu.Heading);
+  std::memcpy(&bits, &mdlTazu.Heading, sizeof bits);
   if (!headingTrig.valid || headingTrig.bits != bits) {
     headingTrig.c = CosDeg(mdlTazu.Heading);
     headingTrig.s = SinDeg(mdlTazu.Heading);

@@ -116,6 +116,7 @@ struct Options {
 };
 Options options;
 Bindings bindings;
+WindowPlace place;
 
 // Once the window is open: the --record file starts (a start that fails
 // leaves an earlier file of that name as it was), then the kept recording,
@@ -130,6 +131,14 @@ bool WindowOpened(GameHandlers* handlers) {
   KeepGames(TAZU_VERSION, handlers);
   UseBindings(bindings, handlers);
   return true;
+}
+
+// As the window closes: the recording ends, and the window's size and
+// fullscreen are kept for next time when the game ran.
+int WindowClosing(int status) {
+  StopRecording();
+  if (status == 0) SaveWindowState({place.width, place.height, place.fullscreen});
+  return status;
 }
 
 // Reads the command line into options; an exit status when it ends the run.
@@ -255,7 +264,6 @@ int main(int argc, char** argv) {
   RecordLanguage(settings.lang);
 
   const WindowState remembered = LoadWindowState(Saving());
-  WindowPlace place;
   // A scale asked for wins over the size the window was left at.
   if (!settings.scaleGiven) {
     place.width = remembered.width;
@@ -271,6 +279,7 @@ int main(int argc, char** argv) {
   handlers.Tick = Timer;
   handlers.CardKey = CardKey;
   handlers.Opened = WindowOpened;
+  handlers.Closing = WindowClosing;
   std::string error;
   if (o.seed.has_value()) ChooseSeed(*o.seed);
   // A recording that cannot be written stops the game before anything
@@ -283,8 +292,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tazu: %s\n", error.c_str());
     return 1;
   }
-  const int status = RunWindow(handlers, IconPixels(), settings.scale, &place);
-  StopRecording();
-  if (status == 0) SaveWindowState({place.width, place.height, place.fullscreen});
-  return status;
+  return RunWindow(handlers, IconPixels(), settings.scale, &place);
 }

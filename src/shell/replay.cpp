@@ -149,6 +149,13 @@ int OpenReplay(const std::string& path) {
   return 0;
 }
 
+// As the window closes the script ends; a line that failed is the status.
+int ReplayClosing(int status) {
+  EndScript();
+  CloseLines(&replay.in);
+  return status != 0 ? status : replay.status;
+}
+
 }  // namespace
 
 int RunReplay(const std::string& path, int scale, WindowPlace* place) {
@@ -213,8 +220,6 @@ int RunReplay(const std::string& path, int scale, WindowPlace* place) {
   // The card as in the game; while it shows the window runs no tick, so
   // the replay waits under it.
   handlers.CardKey = CardKey;
-  const int shown = RunWindow(handlers, IconPixels(), scale, place);
-  EndScript();
-  CloseLines(&replay.in);
-  return shown != 0 ? shown : replay.status;
+  handlers.Closing = ReplayClosing;
+  return RunWindow(handlers, IconPixels(), scale, place);
 }

@@ -21,6 +21,7 @@
 #include "platform/window.h"
 #include "render/render.h"
 #include "shell/shell.h"
+#include "state/reals.h"
 #include "state/state.h"
 
 namespace {
@@ -98,9 +99,7 @@ int16_t Int16(std::string_view s, int64_t lo, int64_t hi) {
 
 double Real(std::string_view s, double limit) {
   double v = 0;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc{} || end != s.data() + s.size() || !std::isfinite(v))
-    throw BadLine{"not a number: " + std::string(s)};
+  if (!ReadReal(s, &v) || !std::isfinite(v)) throw BadLine{"not a number: " + std::string(s)};
   if (std::fabs(v) > limit) throw BadLine{std::string(s) + " is too large"};
   return v;
 }
@@ -278,9 +277,7 @@ void Set(const Fields& f) {
 
 template <typename T>
 std::string Real(T v) {
-  char buf[64];
-  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  return ec == std::errc{} ? std::string(buf, end) : std::string("?");
+  return RealText(v);
 }
 
 std::string Of(const Cell& c) {
