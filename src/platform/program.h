@@ -1,9 +1,9 @@
 // The program's start, as its platform hands it over.
 #pragma once
-#include <string>
-#include <vector>
 
-// Called first in main: the arguments as UTF-8 strings (the program's name
-// first), with the standard streams made ready: on Windows attached to the
-// console the program was started from and written byte for byte.
-std::vector<std::string> StartProgram(int argc, char** argv);
+// Called first in main. The arguments become UTF-8 (on Windows read from
+// the wide command line, which the C runtime would squeeze into the
+// active code page) and the standard streams are made ready: on Windows
+// attached to the console the program was started from and written byte
+// for byte. The new argv lives as long as the program.
+void StartProgram(int* argc, char*** argv);

@@ -61,18 +61,21 @@ void ReachConsole() {
 
 }  // namespace
 
-std::vector<std::string> StartProgram(int argc, char** argv) {
+void StartProgram(int* argc, char*** argv) {
   ReachConsole();
-  std::vector<std::string> args;
   int n = 0;
   wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &n);
-  if (wide != nullptr) {
-    for (int i = 0; i < n; ++i) args.push_back(Narrow(wide[i]));
-    LocalFree(wide);
-    return args;
-  }
-  // Windows could not split its own command line: the C runtime's (the
-  // active code page's) reading is what there is.
-  for (int i = 0; i < argc; ++i) args.emplace_back(argv[i]);
-  return args;
+  // Windows could not split its own command line: the C runtime's reading
+  // (in the active code page) is what there is.
+  if (wide == nullptr) return;
+  static std::vector<std::string> args;
+  static std::vector<char*> pointers;
+  args.clear();
+  for (int i = 0; i < n; ++i) args.push_back(Narrow(wide[i]));
+  LocalFree(wide);
+  pointers.clear();
+  for (std::string& a : args) pointers.push_back(a.data());
+  pointers.push_back(nullptr);
+  *argc = n;
+  *argv = pointers.data();
 }
