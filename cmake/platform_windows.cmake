@@ -21,14 +21,19 @@ set(TAZU_BACKEND_SOURCES
 set(TAZU_PLATFORM_INCLUDE_DIRS ${TAZU_WINDOWS_DEPS}/include/SDL2
     ${TAZU_WINDOWS_DEPS}/include/freetype2 ${TAZU_WINDOWS_DEPS}/include)
 # SDL's static library needs the Windows libraries its DLL would bring.
+# musl's sin and cos come first: mingw-w64's, the x87 instructions, lose
+# the last bits of the game's angles near the axes, which glibc and musl
+# keep, and the game on Windows is the game, bit for bit.
 set(TAZU_PLATFORM_LIBRARIES
-  ${TAZU_WINDOWS_DEPS}/lib/libSDL2.a ${TAZU_WINDOWS_DEPS}/lib/libfreetype.a
+  ${TAZU_WINDOWS_DEPS}/lib/libmusl_trig.a ${TAZU_WINDOWS_DEPS}/lib/libSDL2.a ${TAZU_WINDOWS_DEPS}/lib/libfreetype.a
   ${TAZU_WINDOWS_DEPS}/lib/libpng16.a /usr/x86_64-w64-mingw32/lib/libz.a
   user32 gdi32 winmm imm32 ole32 oleaut32 version uuid advapi32 setupapi shell32 dinput8)
 # The game has its own main, which SDL's would replace.
 add_compile_definitions(SDL_MAIN_HANDLED)
 # No DLLs of the compiler's to ship: libgcc, libstdc++ and winpthreads in.
-add_link_options(-static)
+# binmode.o: every file the C runtime opens is opened as bytes, no \n
+# written as \r\n.
+add_link_options(-static /usr/x86_64-w64-mingw32/lib/binmode.o)
 enable_language(RC)
 
 # After the targets: the icon, manifest and version of each program, the
@@ -43,12 +48,20 @@ function(tazu_platform_programs)
   string(REPLACE "." "," TAZU_VERSION_COMMAS "${PROJECT_VERSION},0")
   set(TAZU_VERSION_QUAD "${PROJECT_VERSION}.0")
   set(TAZU_ICO ${ico})
-  foreach(program tazu tazu-script)
+  # Every program, the tests too: the manifest also makes UTF-8 the code
+  # page of the C runtime's and the libraries' file names (Windows 10 1903
+  # on), so a path outside ASCII opens wherever it is passed.
+  foreach(program tazu tazu-script tazu_tests tazu-save-loop)
+    if(NOT TARGET ${program})
+      continue()
+    endif()
     set(TAZU_EXE_NAME ${program})
     if(program STREQUAL tazu)
       set(TAZU_EXE_DESCRIPTION "Tazu, a first-person maze game")
-    else()
+    elseif(program STREQUAL tazu-script)
       set(TAZU_EXE_DESCRIPTION "Tazu's scenario runner: replays recordings and test scripts")
+    else()
+      set(TAZU_EXE_DESCRIPTION "Tazu's ${program}")
     endif()
     set(TAZU_MANIFEST ${CMAKE_BINARY_DIR}/windows/${program}.manifest)
     configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/tazu.manifest.in ${TAZU_MANIFEST} @ONLY)

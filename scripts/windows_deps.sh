@@ -1,7 +1,9 @@
 # Sourced by scripts/windows.sh: the libraries the Windows build needs that
 # Debian ships no mingw build of (SDL2, FreeType, libpng), cross-built from
-# Debian's own source packages, and GoogleTest for the unit tests from the
-# sources Debian's googletest package installs, kept in a cache outside the
+# Debian's own source packages; musl's sin and cos (from its source
+# package), which give the game's angles the bits glibc gives them where
+# mingw-w64's x87 ones do not; and GoogleTest for the unit tests from the
+# sources Debian's googletest package installs; kept in a cache outside the
 # clone:
 #   ${XDG_CACHE_HOME:-$HOME/.cache}/tazu-deps/windows-<versions>-<recipe>/
 # The key names the source versions; the recipe hash covers this file and
@@ -13,7 +15,7 @@
 
 # source package : a binary package built from it (to read the version the
 # machine's package lists carry without needing deb-src lists)
-windows_dep_sources=(libsdl2:libsdl2-2.0-0 freetype:libfreetype6 libpng1.6:libpng16-16)
+windows_dep_sources=(libsdl2:libsdl2-2.0-0 freetype:libfreetype6 libpng1.6:libpng16-16 musl:musl-dev)
 windows_triple=x86_64-w64-mingw32
 windows_cache=${XDG_CACHE_HOME:-$HOME/.cache}/tazu-deps
 
@@ -49,6 +51,7 @@ windows_deps_dir() {
   local versions recipe short
   versions=$(windows_dep_versions) || return 1
   recipe=$(cat "$windows_root/scripts/windows_deps.sh" "$windows_root/cmake/toolchain_mingw.cmake" \
+    "$windows_root/packaging/windows/musl_libm.h" \
     <(printf '%s\n' "$versions") | sha256sum | cut -c1-10)
   # Upstream versions in the name, for a reader of the cache.
   short=$(sed -n 's/^libsdl2=\([^+-]*\).*/sdl\1/p; s/^freetype=\([^+-]*\).*/ft\1/p; s/^libpng1.6=\([^+-]*\).*/png\1/p' \
@@ -162,17 +165,35 @@ windows_cmake_lib() {
     cmake --install "$src/build"
 }
 
+# musl's sin, cos and sincos (which GCC makes of a sin and a cos of one
+# angle), and the kernels they share, as libmusl_trig.a.
+windows_musl_trig() {  # windows_musl_trig SRC STAGE
+  local src=$1 stage=$2 f objs=()
+  mkdir -p "$src/trig"
+  cp "$windows_root/packaging/windows/musl_libm.h" "$src/trig/libm.h"
+  for f in sin cos sincos __sin __cos __rem_pio2 __rem_pio2_large; do
+    $windows_triple-gcc-posix -O2 -fno-builtin -I"$src/trig" -c "$src/src/math/$f.c" \
+      -o "$src/trig/$f.o" || return 1
+    objs+=("$src/trig/$f.o")
+  done
+  $windows_triple-ar rcs "$stage/lib/libmusl_trig.a" "${objs[@]}"
+}
+
 windows_build_libs() {  # windows_build_libs STAGE WORK JOBS VERSIONS
   local stage=$1 work=$2 jobs=$3 versions=$4
-  local v_sdl v_ft v_png
+  local v_sdl v_ft v_png v_musl
+  v_musl=$(sed -n 's/^musl=//p' <<<"$versions")
   v_sdl=$(sed -n 's/^libsdl2=//p' <<<"$versions")
   v_ft=$(sed -n 's/^freetype=//p' <<<"$versions")
   v_png=$(sed -n 's/^libpng1.6=//p' <<<"$versions")
   v_sdl=$(windows_fetch_source libsdl2 "$v_sdl") && v_ft=$(windows_fetch_source freetype "$v_ft") &&
-    v_png=$(windows_fetch_source libpng1.6 "$v_png") || return 1
+    v_png=$(windows_fetch_source libpng1.6 "$v_png") && v_musl=$(windows_fetch_source musl "$v_musl") ||
+    return 1
   windows_unpack libsdl2 "$v_sdl" "$work/sdl2" && windows_unpack freetype "$v_ft" "$work/freetype" &&
-    windows_unpack libpng1.6 "$v_png" "$work/libpng" || return 1
-  versions=$(printf 'built from: libsdl2 %s, freetype %s, libpng1.6 %s\n%s' "$v_sdl" "$v_ft" "$v_png" "$versions")
+    windows_unpack libpng1.6 "$v_png" "$work/libpng" && windows_unpack musl "$v_musl" "$work/musl" ||
+    return 1
+  versions=$(printf 'built from: libsdl2 %s, freetype %s, libpng1.6 %s, musl %s\n%s' \
+    "$v_sdl" "$v_ft" "$v_png" "$v_musl" "$versions")
 
   # zlib is Debian's mingw build; the static one, so nothing needs zlib1.dll.
   local zlib=/usr/$windows_triple/lib/libz.a
@@ -193,15 +214,17 @@ windows_build_libs() {  # windows_build_libs STAGE WORK JOBS VERSIONS
       -DSKIP_INSTALL_PROGRAMS=ON -DSKIP_INSTALL_FILES=OFF >"$work/libpng.log" 2>&1 &&
       windows_cmake_lib FreeType "$work/freetype" "$stage" "$small" \
         -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_BZIP2=ON \
-        -DFT_DISABLE_PNG=ON -DFT_DISABLE_ZLIB=ON >"$work/freetype.log" 2>&1 &&
+        -DFT_DISABLE_PNG=ON -DFT_REQUIRE_ZLIB=ON -DZLIB_LIBRARY="$zlib" \
+        -DZLIB_INCLUDE_DIR="/usr/$windows_triple/include" >"$work/freetype.log" 2>&1 &&
       cp -r /usr/src/googletest "$work/googletest" &&
       windows_cmake_lib GoogleTest "$work/googletest" "$stage" "$small" \
         -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON -Dgtest_disable_pthreads=OFF >"$work/googletest.log" 2>&1
+      windows_musl_trig "$work/musl" "$stage" >"$work/musl.log" 2>&1
   } || rc=1
   wait "$sdl_pid" || { rc=1; echo "windows: SDL2 failed, see the end of its log:" >&2; tail -n 30 "$work/sdl2.log" >&2; }
   if [[ $rc -ne 0 ]]; then
     local log
-    for log in libpng freetype googletest; do
+    for log in libpng freetype googletest musl; do
       [[ -f "$work/$log.log" ]] && { echo "== $log" >&2; tail -n 30 "$work/$log.log" >&2; }
     done
     return 1
@@ -214,6 +237,7 @@ windows_build_libs() {  # windows_build_libs STAGE WORK JOBS VERSIONS
   cat "$work/freetype/docs/FTL.TXT" >"$lic/FreeType.txt"
   cp "$work/libpng/LICENSE" "$lic/libpng.txt"
   cp /usr/share/doc/libz-mingw-w64-dev/copyright "$lic/zlib.txt"
+  cp "$work/musl/COPYRIGHT" "$lic/musl.txt"
   [[ -f "$stage/lib/libgtest.a" ]] || { echo "windows: GoogleTest was not built" >&2; return 1; }
   printf '%s\n' "$versions" >"$stage/VERSIONS"
 }
@@ -245,6 +269,8 @@ windows_deps_ensure() {
       -exec sed -i "s|$stage|$dir|g" {} +
     mv "$stage" "$dir"
     rm -rf "$work"
+    # Trees of earlier recipes are not used again.
+    find "$windows_cache" -maxdepth 1 -name 'windows-*' -type d ! -path "$dir" -exec rm -rf {} +
     echo "windows: libraries built in $(( $(date +%s) - t0 )) s" >&2
   fi
   exec {lockfd}>&-
