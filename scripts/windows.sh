@@ -72,7 +72,7 @@ windows_stage() {
   local f
   for f in "$deps"/licenses/*.txt; do crlf "$f" "$stage/licenses/$(basename "$f")"; done
   crlf /usr/share/doc/fonts-ipafont-mincho/copyright "$stage/licenses/IPA-Mincho.txt"
-  crlf /usr/share/doc/fonts-dejavu-extra/copyright "$stage/licenses/DejaVu.txt"
+  crlf /usr/share/doc/fonts-dejavu-core/copyright "$stage/licenses/DejaVu.txt"
   # Linked into the executables: the MinGW-w64 runtime and winpthreads,
   # and GCC's libgcc and libstdc++ (under its runtime library exception).
   crlf /usr/share/doc/mingw-w64-x86-64-dev/copyright "$stage/licenses/MinGW-w64-runtime.txt"
@@ -143,7 +143,7 @@ case "$cmd" in
   test)
     t0=$SECONDS
     windows_build
-    windows_cross tazu_tests
+    windows_cross tazu_tests tazu-save-loop
     say "ready for the tests in $((SECONDS - t0)) s"
     exec tests/windows/run.sh "$out" "$windows_root" "$version"
     ;;

@@ -8,7 +8,9 @@
 ; makensis is given: VERSION (1.2.3), VERSION_QUAD (1.2.3.0), STAGE (the
 ; folder of the files to install), ICON, OUTFILE, and FILES and UNFILES,
 ; the generated lists that install and remove exactly the staged files.
-Unicode true
+; A 64-bit installer for the 64-bit game: it runs wherever the game does
+; (Wine without its 32-bit half too).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 ManifestDPIAware true

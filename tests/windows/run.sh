@@ -68,14 +68,15 @@ export WINEPREFIX=$X_TMP/prefix
 echo "a Wine prefix in $((SECONDS - t0)) s"
 wineserver -p >/dev/null 2>&1
 
-# The prefix's folders for the player's files, as the game names them.
-winvar() { wine cmd /c echo "%$1%" 2>/dev/null | tr -d '\r'; }
-appdata=$(winepath -u "$(winvar APPDATA)" 2>/dev/null)
-localappdata=$(winepath -u "$(winvar LOCALAPPDATA)" 2>/dev/null)
-[[ -n "$appdata" && "$appdata" == */AppData/Roaming ]] || fail "no %APPDATA% in the prefix ($appdata)"
-[[ "$appdata" == *プレイヤー* ]] || bad "the prefix's user is not named プレイヤー: $appdata"
-roaming=${appdata%/}/tazu
-local_dir=${localappdata%/}/tazu
+# The prefix's folders for the player's files (%APPDATA%, %LOCALAPPDATA%),
+# where Wine keeps a user's profile. (cmd would print their names in the
+# console's code page, which has no プレイヤー.)
+profile() { echo "$1/drive_c/users/$USER"; }
+appdata=$(profile "$WINEPREFIX")/AppData/Roaming
+localappdata=$(profile "$WINEPREFIX")/AppData/Local
+[[ -d "$appdata" && -d "$localappdata" ]] || fail "no $appdata or $localappdata in the prefix"
+roaming=$appdata/tazu
+local_dir=$localappdata/tazu
 
 # --- the unit tests, in the background while the rest runs ----------------
 (cd "$cross" && SDL_VIDEODRIVER=dummy timeout 300 wine ./tazu_tests.exe --gtest_brief=1 \
@@ -100,13 +101,13 @@ scenario() {  # scenario NAME: prints a failure, nothing when alike
   (cd "$d/w" && timeout 60 wine "$cross/tazu-script.exe" <../shot.tazu >/dev/null 2>&1)
   [[ -f "$d/n/frame.png" && -f "$d/w/frame.png" ]] || { echo "$name: no frame written"; return; }
   local n
-  n=$(x_diff "$d/n/frame.png" "$d/w/frame.png" 0 0 320 400)
+  n=$(compare -metric AE "$d/n/frame.png" "$d/w/frame.png" null: 2>&1)
   [[ "$n" == 0 ]] || echo "$name: $n pixels of the last frame differ"
 }
 scenarios=$(cd "$src/tests/scenarios" && ls *.tazu | sed 's/\.tazu$//')
 count=$(wc -w <<<"$scenarios")
 mkdir -p "$X_TMP/scn"
-export -f scenario x_diff x_tmpdir
+export -f scenario
 export runner cross src X_TMP
 problems=$(printf '%s\n' $scenarios | xargs -P 4 -I{} bash -c 'scenario {}')
 if [[ -z "$problems" ]]; then
@@ -248,7 +249,8 @@ play_game() {
   fi
   cp "$rec" "$shots/kept.tazu"
   goal_at=$(grep -n '^down 32 0$' "$rec" | tail -n1 | cut -d: -f1)
-  { head -n $((goal_at - 1)) "$rec"; echo "shot $X_TMP/replay-goal.png"; echo state; } |
+  # Without its header line it is a scenario, which may write its shot.
+  { head -n $((goal_at - 1)) "$rec" | tail -n +2; echo "shot $X_TMP/replay-goal.png"; echo state; } |
     "$runner" >"$X_TMP/replay.txt" 2>&1
   if grep -qx "Score=$score" "$X_TMP/replay.txt" && grep -qx "ElapsedSeconds=$seconds" "$X_TMP/replay.txt" &&
     grep -qx "GoalShown=-1" "$X_TMP/replay.txt"; then
@@ -359,10 +361,9 @@ installer_test() {
   before=$(cd "$X_TMP/install" && find . -path ./drive_c/windows -prune -o -type f -print | LC_ALL=C sort)
   wine "$setup" /S >"$X_TMP/setup.log" 2>&1
   wineserver -w
-  local lappdata app start
-  lappdata=$(winepath -u "$(winvar LOCALAPPDATA)")
-  app="$lappdata/Programs/tazu"
-  start="$(winepath -u "$(winvar APPDATA)")/Microsoft/Windows/Start Menu/Programs/Tazu.lnk"
+  local app start
+  app="$(profile "$WINEPREFIX")/AppData/Local/Programs/tazu"
+  start="$(profile "$WINEPREFIX")/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Tazu.lnk"
   if [[ -f "$app/tazu.exe" && -f "$app/uninstall.exe" && -f "$app/fonts/ipam.ttf" && -f "$start" ]]; then
     ok "setup.exe /S installed into %LOCALAPPDATA%\\Programs\\tazu with a Start menu entry"
   else
@@ -399,7 +400,7 @@ installer_test() {
   fi
   wineserver -w
   local player
-  player="$(winepath -u "$(winvar APPDATA)")/tazu/tazu.conf"
+  player="$(profile "$WINEPREFIX")/AppData/Roaming/tazu/tazu.conf"
   [[ -f "$player" ]] || bad "the installed game wrote no settings file"
 
   wine "$app/uninstall.exe" /S >"$X_TMP/uninstall.log" 2>&1
