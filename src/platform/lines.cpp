@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 namespace {
 
@@ -67,6 +68,13 @@ bool OpenStandardInput(uint64_t limit, size_t longest, LineReader* r, std::strin
   return Prepare(STDIN_FILENO, false, limit, longest, r);
 }
 
+void LinesFromText(std::string text, uint64_t limit, size_t longest, LineReader* r) {
+  Prepare(-1, false, limit, longest, r);
+  r->bytes = text.size();
+  r->buffer = std::move(text);
+  r->end = true;
+}
+
 LineRead NextLine(LineReader* r, std::string* line, std::string* error) {
   for (;;) {
     const size_t nl = r->buffer.find('\n', r->at);
@@ -78,6 +86,7 @@ LineRead NextLine(LineReader* r, std::string* line, std::string* error) {
     }
     if (r->buffer.size() - r->at > r->longest) return LineRead::TooLong;
     if (r->end || r->fd < 0) {
+      if (r->bytes > r->limit) return LineRead::TooLarge;
       if (r->at >= r->buffer.size()) return LineRead::End;
       line->assign(r->buffer, r->at, std::string::npos);
       r->at = r->buffer.size();

@@ -54,6 +54,10 @@ constexpr char kNoFont[] =
     "no Japanese font found (install the Debian package fonts-ipafont-mincho)";
 constexpr char kNoLatinFont[] =
     "no font for the translations found (install the Debian package fonts-dejavu-core)";
+// Both missing: one line, one install.
+constexpr char kNoFonts[] =
+    "no Japanese font and no font for the translations found (install the Debian packages "
+    "fonts-ipafont-mincho and fonts-dejavu-core)";
 
 // Points at 96 dpi. The Latin face is sized by its whole height, ascender
 // to descender, rather than its em: so sized its lines take the rows the
@@ -239,7 +243,8 @@ bool OpenFace(FaceState* into, bool latin) {
 
 bool InitText(std::string* error) {
   if (text.japanese.face != nullptr || OpenFace(&text.japanese, false)) return true;
-  if (error != nullptr) *error = kNoFont;
+  const bool latin = text.latin.face != nullptr || OpenFace(&text.latin, true);
+  if (error != nullptr) *error = latin ? kNoFont : kNoFonts;
   return false;
 }
 

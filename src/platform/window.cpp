@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -19,6 +20,10 @@ namespace {
 SDL_Window* window = nullptr;
 std::string caption;
 int messageBoxCount = 0;
+
+#ifdef SIGHUP
+void HangUp(int) { std::raise(SIGTERM); }
+#endif
 
 }  // namespace
 
@@ -329,6 +334,12 @@ bool CreateWindow(const std::vector<uint32_t>& iconRgba, int scale) {
     SDL_Quit();  // also shuts down what SDL had set up before failing (D-Bus)
     return false;
   }
+  // A closed terminal ends the game as SIGTERM does, which SDL turns into
+  // a quit: the game closes as from its window, saving what it keeps.
+  // Under nohup it stays ignored.
+#ifdef SIGHUP
+  if (std::signal(SIGHUP, HangUp) == SIG_IGN) std::signal(SIGHUP, SIG_IGN);
+#endif
   // On X11 SDL's default window surface is a texture drawn by its GL
   // renderer, which without a GPU is a multi-threaded software rasteriser
   // costing ten times what showing the pixels does; the shared-memory
@@ -426,19 +437,21 @@ bool HandleKey(const SDL_KeyboardEvent& k, const GameHandlers& handlers, bool* r
   return true;
 }
 
-// While the help card is up the pads press nothing; their releases still go
-// through, so a button held as the card opened is let go.
-void (*gamePress)(const InputEvent&) = nullptr;
-void PressUnlessCard(const InputEvent& e) {
-  if (!(e.down && CardShown())) gamePress(e);
-}
-
 // Runs the game's handler for one event; false when the window closes.
 bool HandleEvent(const SDL_Event& e, const GameHandlers& handlers, bool* ran) {
   switch (e.type) {
     case SDL_QUIT: return false;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
+      if ((e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+           e.window.event == SDL_WINDOWEVENT_MINIMIZED) &&
+          handlers.Unfocused != nullptr) {
+        const bool was = CardShown();
+        handlers.Unfocused();
+        // As for F1: a key held as the card opens is let go.
+        if (!was && CardShown() && handlers.KeyUp != nullptr) handlers.KeyUp(0, 0);
+        *ran = true;
+      }
       // A new size means a new window surface, with nothing on it yet.
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) screen.stale = true;
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED || screen.stale) Present(true);
@@ -446,8 +459,9 @@ bool HandleEvent(const SDL_Event& e, const GameHandlers& handlers, bool* ran) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: return HandleKey(e.key, handlers, ran);
     default:
-      gamePress = handlers.Press;
-      if (handlers.Press != nullptr && HandlePadEvent(e, PressUnlessCard)) *ran = true;
+      // While the card is up the pads' presses still go to the game's
+      // handler: on the card they turn its pages and close it.
+      if (handlers.Press != nullptr && HandlePadEvent(e, handlers.Press)) *ran = true;
       return true;
   }
 }
@@ -546,6 +560,7 @@ bool StepWindow() {
   if (SDL_GetTicks64() < run.deadline) return true;
   bool open = true, ran = false;
   SDL_Event e;
+  UpdatePads();
   while (open && !closeRequested && SDL_PollEvent(&e)) open = HandleEvent(e, run.handlers, &ran);
   if (!open || closeRequested) return run.running = false;
   CheckFrame(false);
@@ -556,6 +571,9 @@ bool StepWindow() {
   // While the help card is up the game stands still: no tick runs.
   if (run.handlers.Tick != nullptr && !CardShown()) {
     run.handlers.Tick();
+    ran = true;
+  } else if (run.handlers.Waiting != nullptr && CardShown()) {
+    run.handlers.Waiting();
     ran = true;
   }
   if (ran && AnyDirty()) Present(false);

@@ -1,7 +1,6 @@
 #include "shell/conf.h"
 
-#include <fstream>
-#include <sstream>
+#include <strings.h>
 
 #include "shell/files.h"
 
@@ -16,8 +15,14 @@ std::string_view Trim(std::string_view s) {
 
 }  // namespace
 
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
 ConfFile ParseConf(std::string_view text) {
   ConfFile conf;
+  // Some editors start a UTF-8 file with a byte-order mark.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   int number = 0;
   while (!text.empty()) {
     const size_t end = text.find('\n');
@@ -45,10 +50,19 @@ std::string ConfPath() {
 
 ConfFile ReadConf() {
   const std::string path = ConfPath();
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  if (in) text << in.rdbuf();
-  ConfFile conf = ParseConf(text.str());
+  if (path.empty()) return {};
+  std::string text, error;
+  const ReadStatus read = ReadWhole(path, kLargestConf, &text, &error);
+  ConfFile conf;
+  if (read == ReadStatus::Read && text.find('\0') != std::string::npos) {
+    conf.refused = path + " is not a text file; using the default settings";
+  } else if (read == ReadStatus::Failed) {
+    // The player's own file: reported, never moved or written over.
+    conf.refused = "cannot read " + path + " (" + error + "); using the default settings";
+  } else {
+    conf = ParseConf(text);
+  }
+  conf.missing = read == ReadStatus::Missing;
   conf.path = path;
   return conf;
 }

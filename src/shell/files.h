@@ -31,7 +31,10 @@ bool MakeFolder(const std::string& dir, std::string* error);
 
 // Writes text to path through a temporary file in its folder: written,
 // fsync'ed, renamed over path, and the folder fsync'ed. Either the old
-// file or the whole new one is there afterwards, whatever happens.
+// file or the whole new one is there afterwards, whatever happens. A link
+// is followed (the file it points to is written, the link stays), a file
+// keeps its mode, and a read-only file or a link to nothing is left as it
+// is, with the reason in error.
 bool WriteSafely(const std::string& path, std::string_view text, std::string* error);
 
 // Removes the temporary files WriteSafely leaves for path when it is

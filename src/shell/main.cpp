@@ -1,5 +1,6 @@
 // tazu: the game. The keyboard and pads in, the window out; the player's
 // settings, bests and recordings kept in the XDG folders unless told not to.
+#include <algorithm>
 #include <charconv>
 #include <csignal>
 #include <cstdio>
@@ -117,6 +118,7 @@ struct Options {
 };
 Options options;
 Bindings bindings;
+bool firstStart = false;
 WindowPlace place;
 
 // Once the window is open: the --record file starts (a start that fails
@@ -131,6 +133,8 @@ bool WindowOpened(GameHandlers* handlers) {
   }
   KeepGames(TAZU_VERSION, handlers);
   UseBindings(bindings, handlers);
+  // A new player is shown the keys once, over the title.
+  if (firstStart) CardKey(vbKeyF1, 0);
   return true;
 }
 
@@ -234,16 +238,22 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   if (o.scores) {
     // Reading only: nothing is written or moved.
-    const auto games = ReadBests();
+    auto games = ReadBests();
     const std::string last = LastRecording();
+    // Each game's recording by its full path, while it is kept.
+    const std::vector<std::string> kept = KeptRecordings();
+    for (GameResult& g : games)
+      g.recording = std::find(kept.begin(), kept.end(), g.recording) != kept.end()
+                        ? RecordingsFolder() + "/" + g.recording
+                        : "-";
     std::fputs((o.json ? ScoresJson(games, last) : ScoresTable(games, last)).c_str(), stdout);
     return 0;
   }
 
-  std::vector<std::string> messages;
   const ConfFile conf = ReadConf();
-  bindings = ReadBindings(conf, o.confirmEast, &messages);
-  for (const std::string& m : messages) std::fprintf(stderr, "tazu: %s\n", m.c_str());
+  std::vector<std::string> unused;
+  bindings = ReadBindings(conf, o.confirmEast, &unused);
+  for (const std::string& m : ConfMessages(conf, o.confirmEast)) Warn(m);
   if (o.printBindings) {
     std::printf(
         "# The keys and pad buttons in force; a line of these in %s\n# replaces that "
@@ -258,7 +268,7 @@ int main(int argc, char** argv) {
   SettingOptions given;
   given.scale = o.scale != 0 ? o.scale : -1;
   given.lang = o.language;
-  const Settings settings = WithOptions(LoadSettings(true), given);
+  const Settings settings = WithOptions(LoadSettings(conf, true), given);
   if (!settings.save) SetSaving(false);
   if (Saving() && (TazuDir(Place::Data).empty() || TazuDir(Place::State).empty()))
     SaveFailed("no HOME or XDG folders to keep the bests and recordings in");
@@ -280,8 +290,11 @@ int main(int argc, char** argv) {
   handlers.KeyUp = KeyUp;
   handlers.Tick = Timer;
   handlers.CardKey = CardKey;
+  handlers.Unfocused = Unfocused;
   handlers.Opened = WindowOpened;
   handlers.Closing = WindowClosing;
+  firstStart = settings.firstStart;
+  PauseWhenUnfocused(settings.pauseUnfocused);
   std::string error;
   if (o.seed.has_value()) ChooseSeed(*o.seed);
   // A recording that cannot be written stops the game before anything

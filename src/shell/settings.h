@@ -2,7 +2,9 @@
 // window's size and fullscreen remembered between runs.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/window.h"
@@ -11,8 +13,12 @@
 struct Settings {
   int scale = 0;  // whole-number window scale; 0 fits the screen
   bool fullscreen = false;
-  std::string lang = "ja";  // ja or en
-  bool save = true;         // false: no bests, recordings or files at all
+  std::string lang = "ja";     // ja or en
+  bool save = true;            // false: no bests, recordings or files at all
+  bool pauseUnfocused = true;  // the window's focus lost in play pauses the game
+  // The file was not there and has been written now: the player's first
+  // start, when the help card opens by itself.
+  bool firstStart = false;
   // Given by the file or the command line, rather than left at the default.
   bool scaleGiven = false, fullscreenGiven = false, langGiven = false;
 };
@@ -44,9 +50,13 @@ bool ParseLang(const std::string& value, std::string* lang);
 // default.
 std::string DefaultConfText();
 
-// Reads the settings file (one line on stderr for each problem), and
-// writes the default one when there is none and writing is allowed.
-Settings LoadSettings(bool mayWrite);
+// Every line the game has to say about the settings file, the settings'
+// and the bindings' alike: the game and `tazu --bindings` print these.
+std::vector<std::string> ConfMessages(const ConfFile& conf, std::optional<bool> confirmEast);
+
+// The settings of the file as read (its problems are ConfMessages'), and
+// the default file written when there is none and writing is allowed.
+Settings LoadSettings(const ConfFile& conf, bool mayWrite);
 
 // The window as it was left: size in pixels (0: none remembered) and
 // fullscreen, in $XDG_STATE_HOME/tazu/window.
@@ -55,4 +65,8 @@ struct WindowState {
   bool fullscreen = false;
 };
 WindowState LoadWindowState(bool mayMove);
+// The file's text, read (false, and no state, when it is not one the game
+// wrote) and written.
+bool ParseWindowState(std::string_view text, WindowState* w);
+std::string WindowStateText(const WindowState& state);
 void SaveWindowState(const WindowState& state);
