@@ -51,7 +51,7 @@ windows_deps_dir() {
   local versions recipe short
   versions=$(windows_dep_versions) || return 1
   recipe=$(cat "$windows_root/scripts/windows_deps.sh" "$windows_root/cmake/toolchain_mingw.cmake" \
-    "$windows_root/packaging/windows/musl_libm.h" \
+    "$windows_root/packaging/windows/musl_libm.h.in" \
     <(printf '%s\n' "$versions") | sha256sum | cut -c1-10)
   # Upstream versions in the name, for a reader of the cache.
   short=$(sed -n 's/^libsdl2=\([^+-]*\).*/sdl\1/p; s/^freetype=\([^+-]*\).*/ft\1/p; s/^libpng1.6=\([^+-]*\).*/png\1/p' \
@@ -170,7 +170,7 @@ windows_cmake_lib() {
 windows_musl_trig() {  # windows_musl_trig SRC STAGE
   local src=$1 stage=$2 f objs=()
   mkdir -p "$src/trig"
-  cp "$windows_root/packaging/windows/musl_libm.h" "$src/trig/libm.h"
+  cp "$windows_root/packaging/windows/musl_libm.h.in" "$src/trig/libm.h"
   for f in sin cos sincos __sin __cos __rem_pio2 __rem_pio2_large; do
     $windows_triple-gcc-posix -O2 -fno-builtin -I"$src/trig" -c "$src/src/math/$f.c" \
       -o "$src/trig/$f.o" || return 1

@@ -171,7 +171,8 @@ bool MakeFolder(const std::string& dir, std::string* error) {
   size_t start = 3;
   if (IsSeparator(dir[0])) {
     const size_t server = dir.find_first_of("\\/", 2);
-    const size_t share = server == std::string::npos ? server : dir.find_first_of("\\/", server + 1);
+    const size_t share =
+        server == std::string::npos ? server : dir.find_first_of("\\/", server + 1);
     start = share == std::string::npos ? dir.size() : share + 1;
   }
   // A parent may refuse to be made only because it is there and guarded
@@ -184,8 +185,8 @@ bool MakeFolder(const std::string& dir, std::string* error) {
       *error = "cannot make the folder " + part + ": its name is not UTF-8";
       return false;
     }
-    if (!part.empty() && !IsSeparator(part.back()) && CreateDirectoryW(wide.c_str(), nullptr) == 0 &&
-        GetLastError() != ERROR_ALREADY_EXISTS)
+    if (!part.empty() && !IsSeparator(part.back()) &&
+        CreateDirectoryW(wide.c_str(), nullptr) == 0 && GetLastError() != ERROR_ALREADY_EXISTS)
       refused = GetLastError();
     if (at == std::string::npos) break;
   }
@@ -455,7 +456,8 @@ bool SyncToDisk(std::FILE* file) { return std::fflush(file) == 0 && _commit(_fil
 bool ModifiedTime(const std::string& path, std::time_t* when) {
   std::wstring wide;
   WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!WidePath(path, &wide) || GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data) == 0)
+  if (!WidePath(path, &wide) ||
+      GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data) == 0)
     return false;
   // 100-nanosecond ticks since 1601 to seconds since 1970.
   const uint64_t ticks = (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
@@ -506,8 +508,8 @@ int64_t ProcessId() { return GetCurrentProcessId(); }
 
 bool ProcessAlive(int64_t pid) {
   if (pid <= 0 || pid > 0xFFFFFFFFLL) return false;
-  HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE,
-                         static_cast<DWORD>(pid));
+  HANDLE h =
+      OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
   // A process of another user is there, though it may not be looked at.
   if (h == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;
   const bool running = WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
