@@ -6,6 +6,8 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 
+# Still to come: backend/files_win32.cpp, the files and the process (see
+# platform/files.h).
 set(TAZU_BACKEND_SOURCES
   src/platform/backend/display_plain.cpp
   src/platform/backend/title_plain.cpp)

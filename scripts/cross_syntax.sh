@@ -17,13 +17,7 @@ command -v "$cxx" >/dev/null || {
 # Not yet behind the platform layer: these still call the operating
 # system themselves.
 pending=(
-  src/platform/lines.cpp
-  src/platform/random.cpp
   src/platform/text.cpp
-  src/shell/files.cpp
-  src/shell/main.cpp
-  src/shell/record.cpp
-  src/shell/recordings.cpp
 )
 
 sources=()

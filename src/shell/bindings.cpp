@@ -1,7 +1,5 @@
 #include "shell/bindings.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
@@ -19,8 +17,15 @@ Input Key(const char* name) {
 }
 constexpr Input Pad(int32_t control) { return {InputKind::Pad, control}; }
 
-bool SameName(std::string_view a, const char* b) {
-  return a.size() == std::char_traits<char>::length(b) && strncasecmp(a.data(), b, a.size()) == 0;
+// ASCII letters alike in either case: the names are the game's own, and
+// the player's locale has no say in them.
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  return true;
 }
 
 std::string_view Trim(std::string_view s) {

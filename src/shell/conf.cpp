@@ -40,7 +40,7 @@ ConfFile ParseConf(std::string_view text) {
 
 std::string ConfPath() {
   const std::string dir = TazuDir(Place::Config);
-  return dir.empty() ? std::string() : dir + "/tazu.conf";
+  return dir.empty() ? std::string() : InFolder(dir, "tazu.conf");
 }
 
 ConfFile ReadConf() {

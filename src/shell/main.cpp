@@ -1,7 +1,6 @@
 // tazu: the game. The keyboard and pads in, the window out; the player's
 // settings, bests and recordings kept in the XDG folders unless told not to.
 #include <charconv>
-#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -77,7 +76,7 @@ constexpr const char* kHelp =
     "$XDG_STATE_HOME/tazu (~/.local/state). See man 6 tazu.\n";
 
 int Usage(const std::string& what) {
-  std::fprintf(stderr, "tazu: %s; see 'tazu --help'\n", what.c_str());
+  Warn(what + "; see 'tazu --help'");
   return 2;
 }
 
@@ -102,7 +101,7 @@ bool IsOption(std::string_view arg, std::string_view name) {
 
 std::string LastRecording() {
   const auto names = KeptRecordings();
-  return names.empty() ? std::string() : RecordingsFolder() + "/" + names.back();
+  return names.empty() ? std::string() : InFolder(RecordingsFolder(), names.back());
 }
 
 // What the command line asks for.
@@ -125,7 +124,7 @@ WindowPlace place;
 bool WindowOpened(GameHandlers* handlers) {
   std::string error;
   if (options.record && !StartRecording(options.recordPath, TAZU_VERSION, handlers, &error)) {
-    std::fprintf(stderr, "tazu: %s\n", error.c_str());
+    Warn(error);
     return false;
   }
   KeepGames(TAZU_VERSION, handlers);
@@ -229,7 +228,7 @@ int main(int argc, char** argv) {
   const Options& o = options;
 
   // A full disk under a file-size limit is a failed write, not the end.
-  std::signal(SIGXFSZ, SIG_IGN);
+  SurviveFileSizeLimit();
   if (o.scores) {
     // Reading only: nothing is written or moved.
     const auto games = ReadBests();
@@ -241,7 +240,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> messages;
   const ConfFile conf = ReadConf();
   bindings = ReadBindings(conf, o.confirmEast, &messages);
-  for (const std::string& m : messages) std::fprintf(stderr, "tazu: %s\n", m.c_str());
+  for (const std::string& m : messages) Warn(m);
   if (o.printBindings) {
     std::printf(
         "# The keys and pad buttons in force; a line of these in %s\n# replaces that "
@@ -285,11 +284,11 @@ int main(int argc, char** argv) {
   // A recording that cannot be written stops the game before anything
   // opens; the file itself is made only once the window is open.
   if (o.record && !CanWriteRecording(o.recordPath, &error)) {
-    std::fprintf(stderr, "tazu: %s\n", error.c_str());
+    Warn(error);
     return 1;
   }
   if (!OpenGame(&error) || !ChooseLanguage(settings.lang, &error)) {
-    std::fprintf(stderr, "tazu: %s\n", error.c_str());
+    Warn(error);
     return 1;
   }
   return RunWindow(handlers, IconPixels(), settings.scale, &place);

@@ -43,7 +43,7 @@ std::string Commented(const std::string& lines) {
 
 std::string WindowStatePath() {
   const std::string dir = TazuDir(Place::State);
-  return dir.empty() ? std::string() : dir + "/window";
+  return dir.empty() ? std::string() : InFolder(dir, "window");
 }
 
 }  // namespace
@@ -201,6 +201,6 @@ void SaveWindowState(const WindowState& state) {
       "\nheight = " + std::to_string(state.height) +
       "\nfullscreen = " + (state.fullscreen ? "yes" : "no") + "\n";
   std::string error;
-  if (!MakeFolder(dir, &error) || !WriteSafely(dir + "/window", text, &error))
+  if (!MakeFolder(dir, &error) || !WriteSafely(InFolder(dir, "window"), text, &error))
     SaveFailed("cannot save the window's size: " + error);
 }
