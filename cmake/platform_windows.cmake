@@ -9,6 +9,7 @@ pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 # Still to come: backend/files_win32.cpp, the files and the process (see
 # platform/files.h).
 set(TAZU_BACKEND_SOURCES
+  src/platform/backend/fonts_beside.cpp
   src/platform/backend/display_plain.cpp
   src/platform/backend/title_plain.cpp)
 set(TAZU_PLATFORM_INCLUDE_DIRS ${SDL2_INCLUDE_DIRS} ${FREETYPE_INCLUDE_DIRS} ${PNG_INCLUDE_DIRS})
