@@ -6,9 +6,14 @@
 #   game    the rules: any byte string is a game of key presses and ticks
 #   view    any byte string is a legal scene, drawn and checked pixel by pixel
 #   script  any text is a tazu-script scenario
+#   files   tazu.conf (settings and bindings), bests and the window's state,
+#           the first byte choosing; what reads is written and read back
+#   replay  any file handed to --replay: read as the replay reads it, and
+#           a recording run as one (it writes nothing)
 #   game_drawn, script_drawn  (only when asked for) game and script with the
 #           real view and drawing
-# TAZU_FUZZ_TARGETS picks targets (default "game view script").
+# TAZU_FUZZ_TARGETS picks targets (default "game view script");
+# TAZU_FUZZ_BUILD_ONLY=1 builds them and runs nothing.
 # TAZU_FUZZ_WORKERS (default 1) is the number of fuzzing processes: with at
 # least one per target the targets run side by side and share them out,
 # otherwise one after another with all of them each.
@@ -25,7 +30,7 @@ SRC=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${TAZU_FUZZ_DIR:-$SRC/build-fuzz}
 JOBS=${TAZU_JOBS:-4}
 WORKERS=${TAZU_FUZZ_WORKERS:-1}
-read -r -a TARGETS <<<"${TAZU_FUZZ_TARGETS:-game view script}"
+read -r -a TARGETS <<<"${TAZU_FUZZ_TARGETS:-game view script files replay}"
 
 if ! command -v clang++ >/dev/null; then
   echo "fuzz: clang++ is not installed" >&2
@@ -36,13 +41,20 @@ mkdir -p "$BUILD"
 BUILD=$(cd "$BUILD" && pwd)
 # Configured every time: a build dir made by an older tree must learn the
 # targets of this one before they are asked for.
-CC=clang CXX=clang++ cmake -S "$SRC" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# Ninja for a new one: it builds the targets in about half the time.
+GENERATOR=()
+[ -e "$BUILD/CMakeCache.txt" ] || ! command -v ninja >/dev/null || GENERATOR=(-GNinja)
+CC=clang CXX=clang++ cmake -S "$SRC" -B "$BUILD" "${GENERATOR[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTAZU_FUZZ=ON -DTAZU_BENCH=OFF >"$BUILD/fuzz-configure.log" 2>&1 ||
   { cat "$BUILD/fuzz-configure.log"; exit 1; }
 BINARIES=()
 for t in "${TARGETS[@]}"; do BINARIES+=("tazu_fuzz_$t"); done
 cmake --build "$BUILD" --target "${BINARIES[@]}" -j"$JOBS" >"$BUILD/fuzz-build.log" 2>&1 ||
   { tail -n 40 "$BUILD/fuzz-build.log"; exit 1; }
+if [ -n "${TAZU_FUZZ_BUILD_ONLY:-}" ]; then
+  echo "fuzz: built ${BINARIES[*]} in $BUILD"
+  exit 0
+fi
 
 # fontconfig keeps its configuration for the life of the process.
 SUPP="$BUILD/fuzz-lsan.supp"
@@ -72,6 +84,9 @@ run() {
   if [ "${t%_drawn}" = script ]; then
     cp "$SRC"/tests/scenarios/*.tazu "$corpus"/
     args=(-max_len=4096 -dict="$SRC/tests/fuzz_corpus/script.dict")
+  fi
+  if [ "$t" = files ] || [ "$t" = replay ]; then
+    args=(-max_len=4096 -dict="$SRC/tests/fuzz_corpus/$t.dict")
   fi
   [ "$PER_TARGET" -gt 1 ] && args+=(-fork="$PER_TARGET")
   local before start="$BUILD/fuzz-$t.start"

@@ -5,7 +5,8 @@
 #                       export DISPLAY; stops with the script's EXIT trap
 #   x_start_wm          start openbox on that display and wait until it runs
 #   x_wait_window PID   print the id of the first visible window of process
-#                       PID (waits up to 20 s)
+#                       PID, once it has one; says why on stderr when the
+#                       process ends without one
 #   x_caption WID       the window's title (UTF-8)
 #   x_wait_caption WID REGEX [SECONDS]   wait until the title matches
 #   x_shot WID FILE     a PNG of the window's client area
@@ -17,8 +18,18 @@
 #                       call it in $(...)) to end; sets X_STATUS to its exit
 #                       status, or 124 when it did not end in time and was
 #                       killed
+#   x_wait_picture WID FILE WANT X Y W H  screenshots of the window into FILE
+#                       until the rectangle is the PNG WANT's, pixel for
+#                       pixel; sets X_DIFF to the pixels that still differ
 #
-# Every wait has a limit, so a hung game fails a test instead of hanging it.
+# Each wait ends as soon as what it waits for is there: a loaded machine
+# only makes it take longer. The seconds a wait is given are what an idle
+# machine needs; none gives up before X_WAIT_LIMIT seconds (default 60), so
+# a hung game still fails a test instead of hanging it.
+X_WAIT_LIMIT=${X_WAIT_LIMIT:-60}
+x_limit() {  # x_limit SECONDS: the seconds a wait may take
+  echo $(($1 > X_WAIT_LIMIT ? $1 : X_WAIT_LIMIT))
+}
 
 X_TMP=""
 X_PIDS=()
@@ -121,17 +132,23 @@ x_start_wm() {
 }
 
 x_wait_window() {
-  local pid=$1 i w
-  for ((i = 0; i < 200; i++)); do
+  local pid=$1 w end=$((SECONDS + $(x_limit 20)))
+  while :; do
     w=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1 || true)
     if [[ -z "$w" ]]; then
       w=$(xdotool search --onlyvisible --name '^タズウ' 2>/dev/null | head -n1 || true)
     fi
     if [[ -n "$w" ]]; then echo "$w"; return 0; fi
-    kill -0 "$pid" 2>/dev/null || return 1
+    if ! kill -0 "$pid" 2>/dev/null || [[ "$(x_proc_state "$pid")" == Z ]]; then
+      echo "process $pid ended without a window" >&2
+      return 1
+    fi
+    if ((SECONDS >= end)); then
+      echo "process $pid runs and still shows no window after $(x_limit 20) s" >&2
+      return 1
+    fi
     sleep 0.1
   done
-  return 1
 }
 
 # x_session [WxHxD]: a virtual X server (of that screen size) with a window
@@ -162,7 +179,7 @@ x_game() {
   "$@" >"$X_TMP/game.log" 2>&1 &
   gpid=$!
   X_PIDS+=("$gpid")
-  wid=$(x_wait_window "$gpid") || fail "no window from the game (pid $gpid) within 20 s"
+  wid=$(x_wait_window "$gpid") || fail "no window from the game (pid $gpid)"
 }
 
 x_caption() {
@@ -170,11 +187,12 @@ x_caption() {
 }
 
 x_wait_caption() {
-  local wid=$1 re=$2 limit=${3:-10} i c
-  local n=$((limit * 10))
-  for ((i = 0; i < n; i++)); do
+  local wid=$1 re=$2 c
+  local end=$((SECONDS + $(x_limit "${3:-10}")))
+  while :; do
     c=$(x_caption "$wid" || true)
     if [[ "$c" =~ $re ]]; then return 0; fi
+    ((SECONDS < end)) || break
     sleep 0.1
   done
   echo "caption is \"$c\", expected to match \"$re\"" >&2
@@ -214,11 +232,11 @@ x_close() {
 }
 
 # x_expect_exit_zero PID WHO: after a close request, the game must end
-# within 10 s with status 0; fails the test through its fail() otherwise.
+# in time with status 0; fails the test through its fail() otherwise.
 x_expect_exit_zero() {
   x_wait_exit "$1" 10
   [[ "$X_STATUS" == 0 ]] ||
-    fail "after the close request the game ended with status $X_STATUS (124: still running after 10 s)"
+    fail "after the close request the game ended with status $X_STATUS (124: still running after $(x_limit 10) s)"
   echo "ok: closed by $2, status 0"
 }
 
@@ -231,18 +249,31 @@ x_proc_state() {
 }
 
 x_wait_exit() {
-  local pid=$1 limit=${2:-10} i
-  local n=$((limit * 10))
+  local pid=$1
+  local end=$((SECONDS + $(x_limit "${2:-10}")))
   X_STATUS=124
-  for ((i = 0; i < n; i++)); do
+  while :; do
     if ! kill -0 "$pid" 2>/dev/null || [[ "$(x_proc_state "$pid")" == Z ]]; then
       X_STATUS=0
       wait "$pid" || X_STATUS=$?
       return 0
     fi
+    ((SECONDS < end)) || break
     sleep 0.1
   done
   kill -9 "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   return 1
+}
+
+x_wait_picture() {
+  local wid=$1 file=$2 want=$3 x=$4 y=$5 w=$6 h=$7
+  local end=$((SECONDS + $(x_limit 10)))
+  while :; do
+    X_DIFF=shot-failed
+    x_shot "$wid" "$file" && X_DIFF=$(x_diff "$file" "$want" "$x" "$y" "$w" "$h")
+    [[ "$X_DIFF" == 0 ]] && return 0
+    ((SECONDS < end)) || return 1
+    sleep 0.2
+  done
 }

@@ -93,6 +93,42 @@ row "script newer recording, CRLF" 0 \
 row "script cut recording" 0 \
   "tazu-script: line $cut_at is cut short, where the recording stopped: it ran to the line before" \
   "$script" "$F/cut"
+# --- tazu.conf, as tazu --bindings reads it (the game says the same) ---------
+# conf_row NAME EXPECTED [UP]: the settings file made by conf_NAME; the
+# bindings printed bind Up to UP (default: the game's own).
+conf_row() {
+  local name=$1 want=$2 up=${3:-"Up, pad:dpup, pad:lefty-"}
+  rm -rf "$CONF"
+  "conf_$name" "$CONF"
+  row "conf $name" 0 "$want" "$game" --bindings
+  grep -qxF "Up = $up" "$T/out" || fail "conf $name: $(grep '^Up' "$T/out"), not Up = $up"
+}
+conf_fifo() { mkfifo "$1"; }
+conf_device() { ln -s /dev/zero "$1"; }
+conf_random() { ln -s /dev/urandom "$1"; }
+conf_folder() { mkdir "$1"; }
+conf_huge() { printf 'Up = W\n' >"$1"; truncate -s 2M "$1"; }
+conf_binary() { printf 'Up = W\n\0\n' >"$1"; }
+conf_bom() { printf '\xEF\xBB\xBFUp = W\nfullscreen = no\n' >"$1"; }
+conf_crlf() { printf 'Up = W\r\nfullscreen = no\r\n' >"$1"; }
+conf_case() { printf 'up = w\nFULLSCREEN = YES\nPAD-CONFIRM = EAST\nLang = EN\nScale = Auto\n' >"$1"; }
+conf_twice() { printf 'scale = 2\nscale = 3\nUp = W\nup = I\nlang = en\nLANG = ja\n' >"$1"; }
+conf_range() { printf 'scale = 0\nscale = 17\nscale = 2\nfullscreen = maybe\n' >"$1"; }
+conf_noescape() { printf 'Up = Escape, Q, Left Ctrl\n' >"$1"; }
+conf_row fifo "tazu: cannot read $CONF (not a plain file); using the default settings"
+conf_row device "tazu: cannot read $CONF (not a plain file); using the default settings"
+conf_row random "tazu: cannot read $CONF (not a plain file); using the default settings"
+conf_row folder "tazu: cannot read $CONF (a folder, not a file); using the default settings"
+conf_row huge "tazu: cannot read $CONF (larger than 1048576 bytes); using the default settings"
+conf_row binary "tazu: $CONF is not a text file; using the default settings"
+conf_row bom "" W
+conf_row crlf "" W
+conf_row case "" W
+conf_row twice "tazu: $CONF:2: scale is set on line 1 already\ntazu: $CONF:6: lang is set on line 5 already\ntazu: $CONF:4: Up is bound on line 3 already" W
+conf_row range "tazu: $CONF:1: scale is auto or a whole number from 1 to 16, not '0'\ntazu: $CONF:2: scale is auto or a whole number from 1 to 16, not '17'\ntazu: $CONF:4: fullscreen is yes or no, not 'maybe'"
+conf_row noescape "tazu: $CONF: no key of the keyboard is left on Escape, which gives up a game (Escape = Escape, Q ...)" \
+  "Escape, Q, Left Ctrl"
+
 cmp -s "$F/victim" <(echo "the player's own") && [[ ! -e "$F/new.png" ]] ||
   fail "a recording's shot lines wrote a file"
 

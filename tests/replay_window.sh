@@ -48,26 +48,23 @@ runner_shot() {  # runner_shot N FILE
 log="$X_TMP/game.log"
 said() { grep "^replay: $1 at tick " "$log" | tail -n1 | sed 's/.* at tick //'; }
 wait_said() {  # wait_said WHAT COUNT: until the log holds COUNT such lines
-  local i
-  for ((i = 0; i < 100; i++)); do
+  local end=$((SECONDS + $(x_limit 10)))
+  while ((SECONDS < end)); do
     [[ $(grep -c "^replay: $1 at tick " "$log") -ge $2 ]] && return 0
     sleep 0.1
   done
   fail "tazu --replay never said \"$1\" ($2 times); it said: $(cat "$log")"
 }
-same_as_runner() {  # same_as_runner NAME N
-  sleep 0.3
-  x_shot "$wid" "$X_TMP/$1.png" || fail "screenshot failed"
+same_as_runner() {  # same_as_runner NAME N: the window comes to show it
   runner_shot "$2" "$X_TMP/$1-runner.png"
-  local n
-  n=$(x_diff "$X_TMP/$1.png" "$X_TMP/$1-runner.png" 0 0 320 400)
-  [[ "$n" == 0 ]] || fail "$1: $n pixels differ from the runner's at tick $2 ($1.png)"
+  x_wait_picture "$wid" "$X_TMP/$1.png" "$X_TMP/$1-runner.png" 0 0 320 400 ||
+    fail "$1: $X_DIFF pixels differ from the runner's at tick $2 ($1.png)"
 }
 
 "$game" --replay "$rec" >"$log" 2>&1 &
 gpid=$!
 X_PIDS+=("$gpid")
-wid=$(x_wait_window "$gpid") || fail "no window from tazu --replay (pid $gpid) within 20 s"
+wid=$(x_wait_window "$gpid") || fail "no window from tazu --replay (pid $gpid)"
 x_wait_caption "$wid" '^タズウ-Normal\(12×12\)$' 10 || fail "the replay did not start the recorded Normal game"
 sleep 1
 xdotool key space
@@ -89,14 +86,11 @@ sleep 0.5
 
 # F1 shows the help card over the replay; its keys are the card's, and the
 # replay waits under it, paused or playing.
-card_as_runner() {  # card_as_runner NAME RUNNER_KEYS
-  sleep 0.3
-  x_shot "$wid" "$X_TMP/$1.png" || fail "screenshot failed"
+card_as_runner() {  # card_as_runner NAME RUNNER_KEYS: the window comes to show it
   printf '%b' "tick\npress F1\n$2shot $X_TMP/$1-runner.png\n" | "$script" >/dev/null ||
     fail "the runner could not draw the card"
-  local n
-  n=$(x_diff "$X_TMP/$1.png" "$X_TMP/$1-runner.png" 0 0 320 400)
-  [[ "$n" == 0 ]] || fail "$1: $n pixels differ from the runner's card ($1.png)"
+  x_wait_picture "$wid" "$X_TMP/$1.png" "$X_TMP/$1-runner.png" 0 0 320 400 ||
+    fail "$1: $X_DIFF pixels differ from the runner's card ($1.png)"
 }
 xdotool key F1
 card_as_runner card ""

@@ -22,7 +22,12 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 : >"$tmp/saved"
 for ((k = 1; k <= kills; k++)); do
   base=$((k * 1000000))
-  "$tool" save "$base" 100000 >"$tmp/out" 2>"$tmp/err" &
+  # Emptied here, not by the saver's redirection: a saver killed before it
+  # got as far as opening them would leave the last kill's lines to be
+  # counted again.
+  : >"$tmp/out"
+  : >"$tmp/err"
+  "$tool" save "$base" 100000 >>"$tmp/out" 2>>"$tmp/err" &
   pid=$!
   sleep "0.0$((RANDOM % 60 + 5))"
   kill -9 "$pid" 2>/dev/null

@@ -3,8 +3,10 @@
 // every goal with the right best marks, the recordings folder keeps the
 // last 20 and the best ones; settings lines and the --scores table.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -259,6 +261,38 @@ TEST_F(TempHome, DamagedBestsLineLosesNoOtherGameNorBestsRecording) {
   for (const std::string& name : own) EXPECT_TRUE(fs::exists(fs::path(dir) / name)) << name;
 }
 
+// The player's links and modes: a bests file linked elsewhere is written
+// where the link points, and the link stays; a read-only one is left as it
+// is, with one line.
+TEST_F(TempHome, SavingThroughALinkAndIntoAReadOnlyFile) {
+  const std::string dir = home + "/data/tazu", bests = dir + "/bests";
+  fs::create_directories(dir);
+  fs::create_directories(home + "/elsewhere");
+  const std::string real = home + "/elsewhere/my-bests";
+  std::ofstream(real) << "tazu-bests 1\ngame 2026-01-01 10:00:00 0 400 90 1 0 1 -\n";
+  fs::permissions(real, fs::perms(0640));
+  fs::create_symlink(real, bests);
+  GameResult r;
+  r.date = "2026-01-02 10:00:00";
+  r.seed = 2;
+  ASSERT_TRUE(SaveResult(&r));
+  EXPECT_TRUE(fs::is_symlink(bests));
+  EXPECT_EQ(ReadBests().size(), 2u);
+  EXPECT_NE(Slurp(real).find(" 2 0 "), std::string::npos) << Slurp(real);
+  EXPECT_EQ(fs::status(real).permissions() & fs::perms::all, fs::perms(0640));
+
+  fs::remove(bests);
+  fs::copy_file(real, bests);
+  fs::permissions(bests, fs::perms(0444));
+  const std::string before = Slurp(bests);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(SaveResult(&r));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "tazu: cannot save the score: " + bests +
+                " is read-only; it is left as it is; nothing more is saved this run\n");
+  EXPECT_EQ(Slurp(bests), before);
+}
+
 // Bests lines as another system may leave them.
 TEST(Bests, CrlfLineEndsRead) {
   const ParsedBests p = ParseBests(
@@ -274,7 +308,7 @@ TEST_F(TempHome, NoSaveWritesNothing) {
   std::string error;
   ASSERT_TRUE(OpenGame(&error)) << error;
   KeepGames("test", &handlers);
-  LoadSettings(true);
+  LoadSettings(ReadConf(), true);
   handlers.Tick();
   Press(vbKeySpace, 0, 2);
   PlayToGoal();
@@ -282,6 +316,90 @@ TEST_F(TempHome, NoSaveWritesNothing) {
   StopRecording();
   SaveWindowState({640, 800, false});
   EXPECT_TRUE(fs::is_empty(home));
+}
+
+// Names and words in any case, one rule for settings and keys; a setting
+// given twice keeps its first good line and says so, as a key does.
+TEST(Settings, OneRuleForNamesAndDuplicates) {
+  const struct {
+    std::string text;
+    int scale;
+    bool fullscreen;
+    std::string lang;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"\xEF\xBB\xBFScale = 2\r\nFULLSCREEN = YES\r\nLang = EN\n", 2, true, "en", {}},
+      {"scale = AUTO\nfullscreen = On\nup = w\nPAD-CONFIRM = EAST\n", 0, true, "ja", {}},
+      {"scale = 2\nscale = 3\nlang = en\nlang = ja\n",
+       2,
+       false,
+       "en",
+       {"c:2: scale is set on line 1 already", "c:4: lang is set on line 3 already"}},
+      {"scale = 0\nscale = 4\n",
+       4,
+       false,
+       "ja",
+       {"c:1: scale is auto or a whole number from 1 to 16, not '0'"}},
+  };
+  for (const auto& c : cases) {
+    ConfFile conf = ParseConf(c.text);
+    conf.path = "c";
+    std::vector<std::string> messages;
+    const Settings s = SettingsFrom(conf, &messages);
+    EXPECT_EQ(s.scale, c.scale) << c.text;
+    EXPECT_EQ(s.fullscreen, c.fullscreen) << c.text;
+    EXPECT_EQ(s.lang, c.lang) << c.text;
+    EXPECT_EQ(messages, c.messages) << c.text;
+  }
+}
+
+// The window's state as hostile files: each gives one line, is moved aside
+// when it is a file the game could move, and the window opens as new.
+TEST_F(TempHome, WindowStateFilesThatCannotBeUsed) {
+  const std::string dir = home + "/.local/state/tazu", path = dir + "/window";
+  const struct {
+    const char* name;
+    std::string why;  // in the line
+    bool moved;
+  } cases[] = {
+      {"fifo", "not a plain file", true},
+      {"device", "not a plain file", true},
+      {"folder", "a folder, not a file", true},
+      {"huge", "larger than 4096 bytes", true},
+      {"binary", "damaged", true},
+      {"cut", "damaged", true},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string name = c.name;
+    if (name == "fifo") {
+      ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    }
+    if (name == "device") fs::create_symlink("/dev/zero", path);
+    if (name == "folder") fs::create_directory(path);
+    if (name == "huge") std::ofstream(path) << std::string(5000, '#');
+    if (name == "binary") {
+      static constexpr char kBinary[] = "version = 1\n\0\x89PNG\n";
+      std::ofstream(path) << std::string(kBinary, sizeof kBinary - 1);
+    }
+    if (name == "cut") std::ofstream(path) << "version = 1\nwidth = 64";
+    testing::internal::CaptureStderr();
+    const WindowState w = LoadWindowState(true);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(w.width, 0) << name;
+    EXPECT_EQ(said.substr(0, said.find(" (")), "tazu: cannot use " + path) << name;
+    EXPECT_NE(said.find("(" + c.why + ")"), std::string::npos) << name << ": " << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(fs::exists(fs::symlink_status(path)), !c.moved) << name;
+  }
+  // CRLF line ends read as LF.
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(path) << "version = 1\r\nwidth = 640\r\nheight = 800\r\nfullscreen = no\r\n";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(LoadWindowState(true).width, 640);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST(Settings, FileLinesAndTheCommandLine) {

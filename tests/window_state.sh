@@ -21,7 +21,7 @@ launch() {
   "$game" "$@" >>"$X_TMP/game.log" 2>&1 &
   gpid=$!
   X_PIDS+=("$gpid")
-  wid=$(x_wait_window "$gpid") || fail "no window from the game within 20 s"
+  wid=$(x_wait_window "$gpid") || fail "no window from the game"
   x_wait_caption "$wid" '^タズウ$' 10 || fail "title is not タズウ"
   sleep 0.5
 }

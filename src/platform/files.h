@@ -70,7 +70,10 @@ ReadStatus ReadWhole(const std::string& path, size_t limit, std::string* text, s
 
 // Writes text to path through a temporary file in its folder: written,
 // flushed to disk, renamed over path, and the folder flushed. Either the
-// old file or the whole new one is there afterwards, whatever happens.
+// old file or the whole new one is there afterwards, whatever happens. A
+// link is followed (the file it points to is written, the link stays), a
+// file keeps its mode, and a read-only file or a link to nothing is left
+// as it is, with the reason in error.
 bool WriteSafely(const std::string& path, std::string_view text, std::string* error);
 // Removes the temporary files WriteSafely leaves for path when it is
 // killed half-way; only for a path no other process is writing (under its lock).

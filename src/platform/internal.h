@@ -34,8 +34,10 @@ void CheckBlt(DC dst, DC src, int sx, int sy, int sw, int sh, RasterOp op);
 
 // Game pads (pad.cpp), started with the window when the game takes pad
 // input. HandlePadEvent says whether the event was a pad's and hands the
-// presses and releases it means to press.
+// presses and releases it means to press. UpdatePads reads the pads before
+// each tick's events.
 union SDL_Event;
 void StartPads();
 void StopPads();
+void UpdatePads();
 bool HandlePadEvent(const SDL_Event& e, void (*press)(const InputEvent&));

@@ -1,6 +1,7 @@
 #include "platform/lines.h"
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -32,6 +33,13 @@ bool OpenStandardInput(uint64_t limit, size_t longest, LineReader* r, std::strin
   return true;
 }
 
+void LinesFromText(std::string text, uint64_t limit, size_t longest, LineReader* r) {
+  Prepare(ReadHandle{}, limit, longest, r);
+  r->bytes = text.size();
+  r->buffer = std::move(text);
+  r->end = true;
+}
+
 LineRead NextLine(LineReader* r, std::string* line, std::string* error) {
   for (;;) {
     const size_t nl = r->buffer.find('\n', r->at);
@@ -43,6 +51,7 @@ LineRead NextLine(LineReader* r, std::string* line, std::string* error) {
     }
     if (r->buffer.size() - r->at > r->longest) return LineRead::TooLong;
     if (r->end || r->file.fd < 0) {
+      if (r->bytes > r->limit) return LineRead::TooLarge;
       if (r->at >= r->buffer.size()) return LineRead::End;
       line->assign(r->buffer, r->at, std::string::npos);
       r->at = r->buffer.size();

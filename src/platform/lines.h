@@ -26,6 +26,9 @@ bool OpenLines(const std::string& path, uint64_t limit, size_t longest, LineRead
 // Standard input: a plain file, a pipe or a terminal.
 bool OpenStandardInput(uint64_t limit, size_t longest, LineReader* r, std::string* error);
 
+// Text already in memory, read the same way (the tests and fuzz targets).
+void LinesFromText(std::string text, uint64_t limit, size_t longest, LineReader* r);
+
 enum class LineRead {
   Line,      // a whole line, its '\n' taken off
   Cut,       // the last line, with no '\n': where a write stopped short

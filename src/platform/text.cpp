@@ -51,6 +51,10 @@ constexpr char kNoFont[] =
     "no Japanese font found (install the Debian package fonts-ipafont-mincho)";
 constexpr char kNoLatinFont[] =
     "no font for the translations found (install the Debian package fonts-dejavu-core)";
+// Both missing: one line, one install.
+constexpr char kNoFonts[] =
+    "no Japanese font and no font for the translations found (install the Debian packages "
+    "fonts-ipafont-mincho and fonts-dejavu-core)";
 
 // Points at 96 dpi. The Latin face is sized by its whole height, ascender
 // to descender, rather than its em: so sized its lines take the rows the
@@ -171,7 +175,8 @@ void DrawGlyph(Surface& s, const Glyph& g, int penX, int baseline) {
 
 bool InitText(std::string* error) {
   if (text.japanese.face != nullptr || OpenFace(&text.japanese, false)) return true;
-  if (error != nullptr) *error = kNoFont;
+  const bool latin = text.latin.face != nullptr || OpenFace(&text.latin, true);
+  if (error != nullptr) *error = latin ? kNoFont : kNoFonts;
   return false;
 }
 

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,6 +20,10 @@ namespace {
 SDL_Window* window = nullptr;
 std::string caption;
 int messageBoxCount = 0;
+
+#ifdef SIGHUP
+void HangUp(int) { std::raise(SIGTERM); }
+#endif
 
 }  // namespace
 
@@ -330,6 +335,12 @@ bool CreateWindow(const std::vector<uint32_t>& iconRgba, int scale) {
     SDL_Quit();  // also shuts down what SDL had set up before failing (D-Bus)
     return false;
   }
+  // A closed terminal ends the game as SIGTERM does, which SDL turns into
+  // a quit: the game closes as from its window, saving what it keeps.
+  // Under nohup it stays ignored.
+#ifdef SIGHUP
+  if (std::signal(SIGHUP, HangUp) == SIG_IGN) std::signal(SIGHUP, SIG_IGN);
+#endif
   // On X11 SDL's default window surface is a texture drawn by its GL
   // renderer, which without a GPU is a multi-threaded software rasteriser
   // costing ten times what showing the pixels does; the shared-memory
@@ -547,6 +558,7 @@ bool StepWindow() {
   if (SDL_GetTicks64() < run.deadline) return true;
   bool open = true, ran = false;
   SDL_Event e;
+  UpdatePads();
   while (open && !closeRequested && SDL_PollEvent(&e)) open = HandleEvent(e, run.handlers, &ran);
   if (!open || closeRequested) return run.running = false;
   CheckFrame(false);

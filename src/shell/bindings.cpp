@@ -17,17 +17,6 @@ Input Key(const char* name) {
 }
 constexpr Input Pad(int32_t control) { return {InputKind::Pad, control}; }
 
-// ASCII letters alike in either case: the names are the game's own, and
-// the player's locale has no say in them.
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  return true;
-}
-
 std::string_view Trim(std::string_view s) {
   const size_t first = s.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};
@@ -204,6 +193,13 @@ Bindings ReadBindings(const ConfFile& conf, std::optional<bool> confirmEast,
       return false;
     });
   }
+  // Escape is the keyboard's only way to give up a game.
+  bool escapeKey = false;
+  for (const Input& in : b.inputs[kBoundEscape]) escapeKey = escapeKey || in.kind == InputKind::Key;
+  if (!escapeKey)
+    messages->push_back(conf.path +
+                        ": no key of the keyboard is left on Escape, which gives up a "
+                        "game (Escape = Escape, Q ...)");
   return b;
 }
 

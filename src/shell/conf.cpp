@@ -1,8 +1,5 @@
 #include "shell/conf.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "shell/files.h"
 
 namespace {
@@ -16,8 +13,22 @@ std::string_view Trim(std::string_view s) {
 
 }  // namespace
 
+bool SameName(std::string_view a, std::string_view b) {
+  // ASCII letters alike in either case: the names are the game's own, and
+  // the player's locale has no say in them.
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
+}
+
 ConfFile ParseConf(std::string_view text) {
   ConfFile conf;
+  // Some editors start a UTF-8 file with a byte-order mark.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   int number = 0;
   while (!text.empty()) {
     const size_t end = text.find('\n');
@@ -45,10 +56,19 @@ std::string ConfPath() {
 
 ConfFile ReadConf() {
   const std::string path = ConfPath();
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  if (in) text << in.rdbuf();
-  ConfFile conf = ParseConf(text.str());
+  if (path.empty()) return {};
+  std::string text, error;
+  const ReadStatus read = ReadWhole(path, kLargestConf, &text, &error);
+  ConfFile conf;
+  if (read == ReadStatus::Read && text.find('\0') != std::string::npos) {
+    conf.refused = path + " is not a text file; using the default settings";
+  } else if (read == ReadStatus::Failed) {
+    // The player's own file: reported, never moved or written over.
+    conf.refused = "cannot read " + path + " (" + error + "); using the default settings";
+  } else {
+    conf = ParseConf(text);
+  }
+  conf.missing = read == ReadStatus::Missing;
   conf.path = path;
   return conf;
 }

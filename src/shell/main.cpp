@@ -237,10 +237,10 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  std::vector<std::string> messages;
   const ConfFile conf = ReadConf();
-  bindings = ReadBindings(conf, o.confirmEast, &messages);
-  for (const std::string& m : messages) Warn(m);
+  std::vector<std::string> unused;
+  bindings = ReadBindings(conf, o.confirmEast, &unused);
+  for (const std::string& m : ConfMessages(conf, o.confirmEast)) Warn(m);
   if (o.printBindings) {
     std::printf(
         "# The keys and pad buttons in force; a line of these in %s\n# replaces that "
@@ -255,7 +255,7 @@ int main(int argc, char** argv) {
   SettingOptions given;
   given.scale = o.scale != 0 ? o.scale : -1;
   given.lang = o.language;
-  const Settings settings = WithOptions(LoadSettings(true), given);
+  const Settings settings = WithOptions(LoadSettings(conf, true), given);
   if (!settings.save) SetSaving(false);
   if (Saving() && (TazuDir(Place::Data).empty() || TazuDir(Place::State).empty()))
     SaveFailed("no HOME or XDG folders to keep the bests and recordings in");

@@ -1,8 +1,10 @@
 // Recordings: the session written as a tazu-script that replays it exactly,
 // to the --record file, and each game to a file of its own among the kept
-// recordings. Each event's lines are written and flushed before the game
-// sees the event, so a session that crashes or is killed still replays up
-// to and including the event that ended it.
+// recordings. A key's lines are written and flushed before the game sees
+// the key, and the ticks between keys once a second, with the clock's
+// second: a session that crashes or is killed still replays every key and
+// up to a second of its end, with one write a second while the player
+// stands still.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -23,7 +25,10 @@ struct Output {
   std::FILE* file = nullptr;
   std::string path;
   int16_t secondWritten = -1;
+  std::string waiting;  // whole lines not yet written
 };
+// Lines wait at most this many bytes, whatever the clock does.
+constexpr size_t kMostWaiting = 1 << 16;
 Output session;  // --record
 Output kept;     // this game's own
 bool keeping = false;
@@ -45,9 +50,19 @@ int16_t goalWas = kFalse, playingWas = kFalse;
 
 int16_t RecordedSecond() { return second; }
 
-bool Write(Output& out, const std::string& line) {
-  return std::fputs(line.c_str(), out.file) >= 0 && std::fputc('\n', out.file) != EOF &&
-         std::fflush(out.file) == 0;
+// A line waits unless it is to be on the disk now; what waits is written
+// whole, so a killed game leaves no line cut short by it.
+enum class Flush : uint8_t { Now, Later };
+
+bool Write(Output& out, const std::string& line, Flush flush = Flush::Now) {
+  out.waiting += line;
+  out.waiting += '\n';
+  if (flush == Flush::Later && out.waiting.size() < kMostWaiting) return true;
+  const bool ok =
+      std::fwrite(out.waiting.data(), 1, out.waiting.size(), out.file) == out.waiting.size() &&
+      std::fflush(out.file) == 0;
+  out.waiting.clear();
+  return ok;
 }
 
 bool Header(Output& out) {
@@ -62,14 +77,19 @@ bool Header(Output& out) {
 
 void Close(Output& out) {
   if (out.file == nullptr) return;
+  if (!out.waiting.empty()) {
+    std::fwrite(out.waiting.data(), 1, out.waiting.size(), out.file);
+    out.waiting.clear();
+  }
+  std::fflush(out.file);
   // Kept for good: on the disk before the game goes on.
   SyncToDisk(out.file);
   std::fclose(out.file);
   out.file = nullptr;
 }
 
-void LineTo(Output& out, const std::string& line) {
-  if (out.file == nullptr || Write(out, line)) return;
+void LineTo(Output& out, const std::string& line, Flush flush = Flush::Now) {
+  if (out.file == nullptr || Write(out, line, flush)) return;
   // The game goes on; only the recording stops.
   const std::string why = std::strerror(errno);
   std::fclose(out.file);
@@ -78,9 +98,9 @@ void LineTo(Output& out, const std::string& line) {
   else Warn("recording to " + out.path + " stopped: " + why);
 }
 
-void Line(const std::string& line) {
-  LineTo(session, line);
-  LineTo(kept, line);
+void Line(const std::string& line, Flush flush = Flush::Now) {
+  LineTo(session, line, flush);
+  LineTo(kept, line, flush);
 }
 
 // A fresh seed from the clock (or --seed), fixed for the next maze. The
@@ -102,6 +122,7 @@ void OpenKept() {
   if (path.empty()) return;
   kept.file = std::fopen(path.c_str(), "w");
   kept.path = path;
+  kept.waiting.clear();
   kept.secondWritten = -1;
   if (kept.file == nullptr || !Header(kept) ||
       !Write(kept, "set Difficulty " + std::to_string(mdlTazu.Difficulty)) ||
@@ -139,6 +160,7 @@ void BeforeEvent() {
   second = WallClockSecond();
   for (Output* out : {&session, &kept}) {
     if (out->file == nullptr || second == out->secondWritten) continue;
+    // Flushed: the last second's ticks go to the disk with it.
     LineTo(*out, "second " + std::to_string(second));
     out->secondWritten = second;
   }
@@ -177,7 +199,7 @@ void RecordedKeyUp(int16_t keyCode, int16_t shift) {
 
 void RecordedTick() {
   BeforeEvent();
-  Line("tick");
+  Line("tick", Flush::Later);
   if (game.Tick != nullptr) game.Tick();
   AfterEvent();
 }
@@ -220,6 +242,7 @@ bool StartRecording(const std::string& path, const std::string& v, GameHandlers*
   version = v;
   session.file = std::fopen(path.c_str(), "w");
   session.path = path;
+  session.waiting.clear();
   session.secondWritten = -1;
   if (session.file == nullptr || !Header(session)) {
     *error = "cannot write the recording " + path + ": " + std::strerror(errno);

@@ -1,7 +1,7 @@
 #include "shell/replay.h"
 
 #include <cstdio>
-#include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -25,7 +25,21 @@ struct ReplayState {
   int status = 0;
 };
 ReplayState replay;
-std::ostringstream replayErr;  // the runner's word, for a line that fails
+// The runner's streams in the window: what it prints, passed on to stdout
+// line by line, and its word for a line that fails. Made when a replay
+// starts; the game's own start makes no stream.
+struct ReplayStreams {
+  std::ostringstream out, err;
+};
+std::optional<ReplayStreams> streams;
+
+void PassOnOut() {
+  const std::string text = streams->out.str();
+  if (text.empty()) return;
+  std::fputs(text.c_str(), stdout);
+  std::fflush(stdout);
+  streams->out.str("");
+}
 
 void Say(const std::string& what) {
   std::printf("replay: %s at tick %lld\n", what.c_str(), static_cast<long long>(ScriptTicks()));
@@ -67,10 +81,11 @@ void OneTick() {
   std::string line;
   while (replay.status == 0 && NextReplayLine(&line)) {
     bool ticked = false;
-    replay.status = RunScriptLine(line, replay.next++, replayErr, &ticked);
+    replay.status = RunScriptLine(line, replay.next++, streams->err, &ticked);
+    PassOnOut();
     if (replay.status != 0) {
       if (replay.status == kScriptQuit) replay.status = 0;
-      else Report(replayPath, replayErr.str());
+      else Report(replayPath, streams->err.str());
       RequestClose();
       break;
     }
@@ -152,6 +167,7 @@ int OpenReplay(const std::string& path) {
 // As the window closes the script ends; a line that failed is the status.
 int ReplayClosing(int status) {
   EndScript();
+  PassOnOut();
   CloseLines(&replay.in);
   return status != 0 ? status : replay.status;
 }
@@ -161,7 +177,7 @@ int ReplayClosing(int status) {
 int RunReplay(const std::string& path, int scale, WindowPlace* place) {
   CloseLines(&replay.in);
   replay = ReplayState{};
-  replayErr.str("");
+  streams.emplace();
   replayPath = path;
   if (const int status = OpenReplay(path); status != 0) return status;
   // The check before the window: every line, headless, nothing drawn, read
@@ -208,8 +224,9 @@ int RunReplay(const std::string& path, int scale, WindowPlace* place) {
   }
   if (const int reopened = OpenReplay(path); reopened != 0) return reopened;
 
-  if (!BeginScript(std::cout, replayErr)) {
-    Report(path, replayErr.str());
+  if (!BeginScript(streams->out, streams->err)) {
+    PassOnOut();
+    Report(path, streams->err.str());
     CloseLines(&replay.in);
     return 1;
   }

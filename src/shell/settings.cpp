@@ -1,14 +1,14 @@
 #include "shell/settings.h"
 
 #include <charconv>
+#include <iterator>
+#include <string_view>
 
 #include "shell/bindings.h"
 #include "shell/files.h"
 #include "state/language.h"
 
 namespace {
-
-constexpr size_t kLargestConf = 1 << 20;
 
 bool Whole(const std::string& s, int lo, int hi, int* v) {
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), *v);
@@ -18,8 +18,8 @@ bool Whole(const std::string& s, int lo, int hi, int* v) {
 // The bindings read these lines themselves.
 bool IsBinding(const std::string& name) {
   for (const char* k : kBoundKeyNames)
-    if (name == k) return true;
-  return name == kPadConfirmName;
+    if (SameName(name, k)) return true;
+  return SameName(name, kPadConfirmName);
 }
 
 std::string KnownLanguages() {
@@ -49,26 +49,29 @@ std::string WindowStatePath() {
 }  // namespace
 
 bool ParseScale(const std::string& value, int* scale) {
-  if (value == "auto") {
+  if (SameName(value, "auto")) {
     *scale = 0;
     return true;
   }
-  return Whole(value, 0, kLargestScale, scale);
+  return Whole(value, 1, kLargestScale, scale);
 }
 
 bool ParseYesNo(const std::string& value, bool* on) {
-  if (value == "yes" || value == "true" || value == "on" || value == "1") *on = true;
-  else if (value == "no" || value == "false" || value == "off" || value == "0") *on = false;
-  else return false;
-  return true;
+  for (const char* word : {"yes", "true", "on", "1", "no", "false", "off", "0"}) {
+    if (!SameName(value, word)) continue;
+    *on = word[0] == 'y' || word[0] == 't' || SameName(word, "on") || word[0] == '1';
+    return true;
+  }
+  return false;
 }
 
 bool ParseLang(const std::string& value, std::string* lang) {
-  bool known = false;
-  for (const std::string& code : Languages()) known = known || code == value;
-  if (!known) return false;
-  *lang = value;
-  return true;
+  for (const std::string& code : Languages())
+    if (SameName(code, value)) {
+      *lang = code;
+      return true;
+    }
+  return false;
 }
 
 Settings SettingsFrom(const ConfFile& conf, std::vector<std::string>* messages) {
@@ -77,9 +80,21 @@ Settings SettingsFrom(const ConfFile& conf, std::vector<std::string>* messages) 
     messages->push_back(conf.path + ":" + std::to_string(l.line) + ": " + why);
   };
   for (const ConfLine& l : conf.unread) bad(l, "not a \"name = value\" line: " + l.value);
+  // A setting's first line counts; a later one only says where the first is.
+  static const char* const kNames[] = {"scale", "fullscreen", "lang", "save"};
+  int firstLine[std::size(kNames)] = {};
   for (const ConfLine& l : conf.lines) {
     if (IsBinding(l.name)) continue;
-    if (l.name == "scale") {
+    size_t n = 0;
+    while (n < std::size(kNames) && !SameName(l.name, kNames[n])) ++n;
+    if (n < std::size(kNames) && firstLine[n] != 0) {
+      bad(l,
+          std::string(kNames[n]) + " is set on line " + std::to_string(firstLine[n]) + " already");
+      continue;
+    }
+    const std::string_view name = n < std::size(kNames) ? kNames[n] : "";
+    const size_t said = messages->size();
+    if (name == "scale") {
       int scale = 0;
       if (ParseScale(l.value, &scale)) {
         s.scale = scale;
@@ -88,17 +103,18 @@ Settings SettingsFrom(const ConfFile& conf, std::vector<std::string>* messages) 
         bad(l, "scale is auto or a whole number from 1 to " + std::to_string(kLargestScale) +
                    ", not '" + l.value + "'");
       }
-    } else if (l.name == "fullscreen") {
+    } else if (name == "fullscreen") {
       if (ParseYesNo(l.value, &s.fullscreen)) s.fullscreenGiven = true;
       else bad(l, "fullscreen is yes or no, not '" + l.value + "'");
-    } else if (l.name == "lang") {
+    } else if (name == "lang") {
       if (ParseLang(l.value, &s.lang)) s.langGiven = true;
       else bad(l, "lang is " + KnownLanguages() + ", not '" + l.value + "'");
-    } else if (l.name == "save") {
+    } else if (name == "save") {
       if (!ParseYesNo(l.value, &s.save)) bad(l, "save is yes or no, not '" + l.value + "'");
     } else {
       bad(l, "no setting named '" + l.name + "'");
     }
+    if (n < std::size(kNames) && messages->size() == said) firstLine[n] = l.line;
   }
   return s;
 }
@@ -137,31 +153,47 @@ std::string DefaultConfText() {
          Commented(BindingLines(DefaultBindings(false))) + "# " + kPadConfirmName + " = south\n";
 }
 
-Settings LoadSettings(bool mayWrite) {
-  const std::string path = ConfPath();
-  if (path.empty()) return {};
-  std::string text, error;
-  const ReadStatus read = ReadWhole(path, kLargestConf, &text, &error);
-  if (read == ReadStatus::Failed) {
-    // The player's own file: reported, never moved or written over.
-    Warn("cannot read " + path + " (" + error + "); using the default settings");
-    return {};
-  }
-  if (read == ReadStatus::Read && text.find('\0') != std::string::npos) {
-    Warn(path + " is not a text file; using the default settings");
-    return {};
-  }
-  ConfFile conf = ParseConf(text);
-  conf.path = path;
+std::vector<std::string> ConfMessages(const ConfFile& conf, std::optional<bool> confirmEast) {
+  if (!conf.refused.empty()) return {conf.refused};
+  std::vector<std::string> messages;
+  SettingsFrom(conf, &messages);
+  ReadBindings(conf, confirmEast, &messages);
+  return messages;
+}
+
+Settings LoadSettings(const ConfFile& conf, bool mayWrite) {
+  if (conf.path.empty() || !conf.refused.empty()) return {};
   std::vector<std::string> messages;
   Settings s = SettingsFrom(conf, &messages);
-  for (const std::string& m : messages) Warn(m);
-  if (read == ReadStatus::Missing && mayWrite && Saving()) {
+  if (conf.missing && mayWrite && Saving()) {
     const std::string dir = TazuDir(Place::Config);
-    if (!MakeFolder(dir, &error) || !WriteSafely(path, DefaultConfText(), &error))
+    std::string error;
+    if (!MakeFolder(dir, &error) || !WriteSafely(conf.path, DefaultConfText(), &error))
       SaveFailed("cannot write the settings: " + error);
   }
   return s;
+}
+
+bool ParseWindowState(std::string_view text, WindowState* w) {
+  *w = WindowState{};
+  const ConfFile conf = ParseConf(text);
+  bool good = !conf.lines.empty() && conf.lines[0].name == "version" &&
+              conf.lines[0].value == "1" && conf.unread.empty() && text.ends_with('\n');
+  for (size_t i = 1; good && i < conf.lines.size(); ++i) {
+    const ConfLine& l = conf.lines[i];
+    if (l.name == "width") good = Whole(l.value, 1, 100000, &w->width);
+    else if (l.name == "height") good = Whole(l.value, 1, 100000, &w->height);
+    else if (l.name == "fullscreen") good = ParseYesNo(l.value, &w->fullscreen);
+    else good = false;
+  }
+  if (!good) *w = WindowState{};
+  return good;
+}
+
+std::string WindowStateText(const WindowState& state) {
+  return "# the window as tazu last left it\nversion = 1\nwidth = " + std::to_string(state.width) +
+         "\nheight = " + std::to_string(state.height) +
+         "\nfullscreen = " + (state.fullscreen ? "yes" : "no") + "\n";
 }
 
 WindowState LoadWindowState(bool mayMove) {
@@ -171,21 +203,10 @@ WindowState LoadWindowState(bool mayMove) {
   std::string text, error;
   const ReadStatus read = ReadWhole(path, 4096, &text, &error);
   if (read == ReadStatus::Missing) return w;
-  bool good = read == ReadStatus::Read;
-  if (good) {
-    ConfFile conf = ParseConf(text);
-    good = !conf.lines.empty() && conf.lines[0].name == "version" && conf.lines[0].value == "1" &&
-           conf.unread.empty() && text.back() == '\n';
-    for (size_t i = 1; good && i < conf.lines.size(); ++i) {
-      const ConfLine& l = conf.lines[i];
-      if (l.name == "width") good = Whole(l.value, 1, 100000, &w.width);
-      else if (l.name == "height") good = Whole(l.value, 1, 100000, &w.height);
-      else if (l.name == "fullscreen") good = ParseYesNo(l.value, &w.fullscreen);
-      else good = false;
-    }
-    if (!good) error = "damaged";
+  if (read == ReadStatus::Read) {
+    if (ParseWindowState(text, &w)) return w;
+    error = "damaged";
   }
-  if (good) return w;
   const std::string aside =
       mayMove ? MoveAside(path, read == ReadStatus::Read ? "damaged" : "unreadable") : "";
   Warn("cannot use " + path + " (" + error + ")" +
@@ -196,11 +217,8 @@ WindowState LoadWindowState(bool mayMove) {
 void SaveWindowState(const WindowState& state) {
   if (!Saving()) return;
   const std::string dir = TazuDir(Place::State);
-  const std::string text =
-      "# the window as tazu last left it\nversion = 1\nwidth = " + std::to_string(state.width) +
-      "\nheight = " + std::to_string(state.height) +
-      "\nfullscreen = " + (state.fullscreen ? "yes" : "no") + "\n";
   std::string error;
-  if (!MakeFolder(dir, &error) || !WriteSafely(InFolder(dir, "window"), text, &error))
+  if (!MakeFolder(dir, &error) ||
+      !WriteSafely(InFolder(dir, "window"), WindowStateText(state), &error))
     SaveFailed("cannot save the window's size: " + error);
 }

@@ -2,7 +2,9 @@
 // window's size and fullscreen remembered between runs.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/window.h"
@@ -44,9 +46,13 @@ bool ParseLang(const std::string& value, std::string* lang);
 // default.
 std::string DefaultConfText();
 
-// Reads the settings file (one line on stderr for each problem), and
-// writes the default one when there is none and writing is allowed.
-Settings LoadSettings(bool mayWrite);
+// Every line the game has to say about the settings file, the settings'
+// and the bindings' alike: the game and `tazu --bindings` print these.
+std::vector<std::string> ConfMessages(const ConfFile& conf, std::optional<bool> confirmEast);
+
+// The settings of the file as read (its problems are ConfMessages'), and
+// the default file written when there is none and writing is allowed.
+Settings LoadSettings(const ConfFile& conf, bool mayWrite);
 
 // The window as it was left: size in pixels (0: none remembered) and
 // fullscreen, in $XDG_STATE_HOME/tazu/window.
@@ -55,4 +61,8 @@ struct WindowState {
   bool fullscreen = false;
 };
 WindowState LoadWindowState(bool mayMove);
+// The file's text, read (false, and no state, when it is not one the game
+// wrote) and written.
+bool ParseWindowState(std::string_view text, WindowState* w);
+std::string WindowStateText(const WindowState& state);
 void SaveWindowState(const WindowState& state);

@@ -194,14 +194,36 @@ void CloseRead(ReadHandle* h) {
 }
 
 bool WriteSafely(const std::string& path, std::string_view text, std::string* error) {
-  std::string temp = path + ".tmp-XXXXXX";
+  // A link is the player's: the file it points to is written, in its own
+  // folder, and the link stays.
+  std::string written = path;
+  struct stat st {};
+  const bool there = lstat(path.c_str(), &st) == 0;
+  if (there && S_ISLNK(st.st_mode)) {
+    char* target = realpath(path.c_str(), nullptr);
+    if (target == nullptr || stat(target, &st) != 0) {
+      std::free(target);
+      *error = path + " is a link to nothing; it is left as it is";
+      return false;
+    }
+    written = target;
+    std::free(target);
+  }
+  // A file the player made read-only stays as it is.
+  if (there && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) {
+    *error = path + " is read-only; it is left as it is";
+    return false;
+  }
+  std::string temp = written + ".tmp-XXXXXX";
   const int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
     *error = Reason("cannot write", path);
     return false;
   }
-  // mkostemp makes it 0600, which suits the player's own files.
-  bool ok = WriteAll(fd, text) && fsync(fd) == 0;
+  // mkostemp makes it 0600, which suits the player's own files; a file
+  // already there keeps the mode the player gave it.
+  bool ok = (!there || !S_ISREG(st.st_mode) || fchmod(fd, st.st_mode & 07777) == 0) &&
+            WriteAll(fd, text) && fsync(fd) == 0;
   int err = errno;
   if (close(fd) != 0 && ok) {
     ok = false;
@@ -213,12 +235,12 @@ bool WriteSafely(const std::string& path, std::string_view text, std::string* er
     unlink(temp.c_str());
     return false;
   }
-  if (rename(temp.c_str(), path.c_str()) != 0) {
+  if (rename(temp.c_str(), written.c_str()) != 0) {
     *error = Reason("cannot write", path);
     unlink(temp.c_str());
     return false;
   }
-  if (!SyncFolder(FolderOf(path))) {
+  if (!SyncFolder(FolderOf(written))) {
     *error = Reason("cannot flush the folder of", path);
     return false;
   }

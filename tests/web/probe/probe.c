@@ -16,7 +16,8 @@ static void DrawText(SDL_Surface* s, const char* text, int x, int y) {
     for (unsigned r = 0; r < bm->rows; ++r)
       for (unsigned col = 0; col < bm->width; ++col) {
         const int on = (bm->buffer[r * bm->pitch + col / 8] >> (7 - col % 8)) & 1;
-        const int px = x + face->glyph->bitmap_left + (int)col, py = y - face->glyph->bitmap_top + (int)r;
+        const int px = x + face->glyph->bitmap_left + (int)col,
+                  py = y - face->glyph->bitmap_top + (int)r;
         if (on && px >= 0 && py >= 0 && px < s->w && py < s->h)
           ((Uint32*)s->pixels)[py * (s->pitch / 4) + px] = 0xFFFFFFFF;
       }
