@@ -113,7 +113,7 @@ std::string NewRecordingPath() {
     const CreateStatus made = CreateNew(path, &why);
     if (made == CreateStatus::Made) return path;
     if (made == CreateStatus::Failed) {
-      RecordingsFailed("cannot keep the recording " + path + ": " + why);
+      RecordingsFailed("cannot keep the recording " + path + ": " + why.c_str());
       return {};
     }
   }
