@@ -217,8 +217,13 @@ TEST_F(Files, MakesFoldersAndNewFiles) {
   EXPECT_EQ(CreateNew(At("new"), &error), CreateStatus::Exists);
   EXPECT_EQ(CreateNew(At("none/new"), &error), CreateStatus::Failed);
   EXPECT_EQ(error, "No such file or directory");
-  EXPECT_TRUE(RemoveFile(At("new")));
-  EXPECT_FALSE(RemoveFile(At("new")));
+  Put("old", "old");
+  EXPECT_TRUE(RenameOver(At("new"), At("old"), &error)) << error;  // over what is there
+  EXPECT_EQ(Get("old"), "");
+  EXPECT_FALSE(RenameOver(At("new"), At("old"), &error));
+  EXPECT_EQ(error, "No such file or directory");
+  EXPECT_TRUE(RemoveFile(At("old")));
+  EXPECT_FALSE(RemoveFile(At("old")));
 }
 
 TEST_F(Files, ListsAFolder) {

@@ -86,6 +86,9 @@ std::string MoveAside(const std::string& path, const std::string& kind);
 
 // Removes a file; false when it could not.
 bool RemoveFile(const std::string& path);
+// Renames a file, over whatever has the new name; false with the system's
+// reason.
+bool RenameOver(const std::string& from, const std::string& to, std::string* error);
 
 // Creates path, empty and private, only if nothing has that name: Exists
 // when something has; Failed with the system's reason.

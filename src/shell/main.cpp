@@ -241,7 +241,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> kept = KeptRecordings();
     for (GameResult& g : games)
       g.recording = std::find(kept.begin(), kept.end(), g.recording) != kept.end()
-                        ? RecordingsFolder() + "/" + g.recording
+                        ? InFolder(RecordingsFolder(), g.recording)
                         : "-";
     std::fputs((o.json ? ScoresJson(games, last) : ScoresTable(games, last)).c_str(), stdout);
     return 0;

@@ -139,17 +139,18 @@ void OpenKept() {
 void BeginKept() {
   if (kept.file == nullptr) return;
   const std::string path = NewRecordingPath();
-  if (!path.empty() && std::rename(kept.path.c_str(), path.c_str()) == 0) {
+  std::string why;
+  if (!path.empty() && RenameOver(kept.path, path, &why)) {
     kept.path = path;
     return;
   }
   if (!path.empty()) {
-    RecordingsFailed("cannot keep the recording " + path + ": " + std::strerror(errno));
-    unlink(path.c_str());
+    RecordingsFailed("cannot keep the recording " + path + ": " + why.c_str());
+    RemoveFile(path);
   }
   std::fclose(kept.file);
   kept.file = nullptr;
-  unlink(kept.path.c_str());
+  RemoveFile(kept.path);
   kept.path.clear();
 }
 

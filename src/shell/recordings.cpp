@@ -128,7 +128,7 @@ std::string TitleRecordingPath() {
     RecordingsFailed("cannot keep the recording: " + error);
     return {};
   }
-  return dir + "/.title-" + std::to_string(getpid()) + ".tazu";
+  return InFolder(dir, ".title-" + std::to_string(ProcessId()) + ".tazu");
 }
 
 std::vector<std::string> KeptRecordings() {
