@@ -15,6 +15,7 @@
 namespace {
 
 bool saving = true;
+bool keepingRecordings = true;
 
 std::string AbsoluteEnv(const char* name) {
   const char* v = std::getenv(name);
@@ -67,8 +68,13 @@ std::string TazuDir(Place place) {
   return base + "/tazu";
 }
 
-void SetSaving(bool on) { saving = on; }
+void SetSaving(bool on) {
+  saving = on;
+  keepingRecordings = true;
+}
 bool Saving() { return saving; }
+bool KeepingRecordings() { return keepingRecordings; }
+void StopKeepingRecordings() { keepingRecordings = false; }
 
 void Warn(const std::string& line) { std::fprintf(stderr, "tazu: %s\n", line.c_str()); }
 

@@ -20,6 +20,10 @@ std::string TazuDir(Place place);
 // first failure to save, which Warn has then reported in one line.
 void SetSaving(bool on);
 bool Saving();
+// The kept recordings alone stop after a failure to write one (their
+// folder full or broken); SetSaving starts them again.
+bool KeepingRecordings();
+void StopKeepingRecordings();
 // One line on stderr, "tazu: " first.
 void Warn(const std::string& line);
 // Reports a failure to save (once: saving stops for the run) and returns false.

@@ -22,8 +22,6 @@ namespace {
 
 constexpr std::time_t kInUseSeconds = 60;
 
-bool keepingRecordings = true;
-
 bool Digits(std::string_view s, size_t from, size_t to) {
   if (to > s.size() || from >= to) return false;
   for (size_t i = from; i < to; ++i)
@@ -92,8 +90,8 @@ bool IsKeptName(std::string_view name) {
 }
 
 bool RecordingsFailed(const std::string& why) {
-  if (keepingRecordings) Warn(why + "; no more recordings are kept this run (the bests are)");
-  keepingRecordings = false;
+  if (KeepingRecordings()) Warn(why + "; no more recordings are kept this run (the bests are)");
+  StopKeepingRecordings();
   return false;
 }
 
@@ -103,7 +101,7 @@ std::string RecordingsFolder() {
 }
 
 std::string NewRecordingPath() {
-  if (!Saving() || !keepingRecordings) return {};
+  if (!Saving() || !KeepingRecordings()) return {};
   const std::string dir = RecordingsFolder();
   std::string error;
   if (!MakeFolder(dir, &error)) {
