@@ -151,7 +151,8 @@ for row in "plain:line 1: not a tazu recording" "broken:line 21: not a whole num
   ok "$name: \"$want\", status 2"
 done
 xdotool search --name '^タズウ' >/dev/null 2>&1 && fail "a window was left open"
-[[ ! -e "$XDG_STATE_HOME/tazu" && ! -e "$XDG_DATA_HOME/tazu" && ! -e "$XDG_CONFIG_HOME/tazu" ]] ||
+[[ ! -e "$XDG_STATE_HOME/tazu" && ! -e "$XDG_DATA_HOME/tazu" &&
+  "$(ls -A "$XDG_CONFIG_HOME/tazu")" == tazu.conf && "$(cat "$XDG_CONFIG_HOME/tazu/tazu.conf")" == '# the defaults' ]] ||
   fail "a replay wrote files: $(find "$HOME" -type f)"
 ok "replays wrote no files"
 echo "replay_window test passed"

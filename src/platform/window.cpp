@@ -437,19 +437,21 @@ bool HandleKey(const SDL_KeyboardEvent& k, const GameHandlers& handlers, bool* r
   return true;
 }
 
-// While the help card is up the pads press nothing; their releases still go
-// through, so a button held as the card opened is let go.
-void (*gamePress)(const InputEvent&) = nullptr;
-void PressUnlessCard(const InputEvent& e) {
-  if (!(e.down && CardShown())) gamePress(e);
-}
-
 // Runs the game's handler for one event; false when the window closes.
 bool HandleEvent(const SDL_Event& e, const GameHandlers& handlers, bool* ran) {
   switch (e.type) {
     case SDL_QUIT: return false;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
+      if ((e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+           e.window.event == SDL_WINDOWEVENT_MINIMIZED) &&
+          handlers.Unfocused != nullptr) {
+        const bool was = CardShown();
+        handlers.Unfocused();
+        // As for F1: a key held as the card opens is let go.
+        if (!was && CardShown() && handlers.KeyUp != nullptr) handlers.KeyUp(0, 0);
+        *ran = true;
+      }
       // A new size means a new window surface, with nothing on it yet.
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) screen.stale = true;
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED || screen.stale) Present(true);
@@ -457,8 +459,9 @@ bool HandleEvent(const SDL_Event& e, const GameHandlers& handlers, bool* ran) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: return HandleKey(e.key, handlers, ran);
     default:
-      gamePress = handlers.Press;
-      if (handlers.Press != nullptr && HandlePadEvent(e, PressUnlessCard)) *ran = true;
+      // While the card is up the pads' presses still go to the game's
+      // handler: on the card they turn its pages and close it.
+      if (handlers.Press != nullptr && HandlePadEvent(e, handlers.Press)) *ran = true;
       return true;
   }
 }
@@ -568,6 +571,9 @@ bool StepWindow() {
   // While the help card is up the game stands still: no tick runs.
   if (run.handlers.Tick != nullptr && !CardShown()) {
     run.handlers.Tick();
+    ran = true;
+  } else if (run.handlers.Waiting != nullptr && CardShown()) {
+    run.handlers.Waiting();
     ran = true;
   }
   if (ran && AnyDirty()) Present(false);

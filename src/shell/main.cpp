@@ -1,5 +1,6 @@
 // tazu: the game. The keyboard and pads in, the window out; the player's
 // settings, bests and recordings kept in the XDG folders unless told not to.
+#include <algorithm>
 #include <charconv>
 #include <csignal>
 #include <cstdio>
@@ -116,6 +117,7 @@ struct Options {
 };
 Options options;
 Bindings bindings;
+bool firstStart = false;
 WindowPlace place;
 
 // Once the window is open: the --record file starts (a start that fails
@@ -130,6 +132,8 @@ bool WindowOpened(GameHandlers* handlers) {
   }
   KeepGames(TAZU_VERSION, handlers);
   UseBindings(bindings, handlers);
+  // A new player is shown the keys once, over the title.
+  if (firstStart) CardKey(vbKeyF1, 0);
   return true;
 }
 
@@ -232,8 +236,14 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   if (o.scores) {
     // Reading only: nothing is written or moved.
-    const auto games = ReadBests();
+    auto games = ReadBests();
     const std::string last = LastRecording();
+    // Each game's recording by its full path, while it is kept.
+    const std::vector<std::string> kept = KeptRecordings();
+    for (GameResult& g : games)
+      g.recording = std::find(kept.begin(), kept.end(), g.recording) != kept.end()
+                        ? RecordingsFolder() + "/" + g.recording
+                        : "-";
     std::fputs((o.json ? ScoresJson(games, last) : ScoresTable(games, last)).c_str(), stdout);
     return 0;
   }
@@ -278,8 +288,11 @@ int main(int argc, char** argv) {
   handlers.KeyUp = KeyUp;
   handlers.Tick = Timer;
   handlers.CardKey = CardKey;
+  handlers.Unfocused = Unfocused;
   handlers.Opened = WindowOpened;
   handlers.Closing = WindowClosing;
+  firstStart = settings.firstStart;
+  PauseWhenUnfocused(settings.pauseUnfocused);
   std::string error;
   if (o.seed.has_value()) ChooseSeed(*o.seed);
   // A recording that cannot be written stops the game before anything

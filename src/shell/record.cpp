@@ -119,10 +119,11 @@ void NextSeed() {
 }
 
 // The next game's file, from its title screen: the difficulty and the clock
-// the last game left, and the seed of its maze.
+// the last game left, and the seed of its maze. It is hidden until its maze
+// is made (BeginKept), so that only games played are ever listed.
 void OpenKept() {
   gameBegun = false;
-  const std::string path = NewRecordingPath();
+  const std::string path = TitleRecordingPath();
   if (path.empty()) return;
   kept.file = std::fopen(path.c_str(), "w");
   kept.path = path;
@@ -136,6 +137,24 @@ void OpenKept() {
     if (kept.file != nullptr) std::fclose(kept.file);
     kept.file = nullptr;
   }
+}
+
+// A maze made: the file takes a kept recording's name, the game's own.
+void BeginKept() {
+  if (kept.file == nullptr) return;
+  const std::string path = NewRecordingPath();
+  if (!path.empty() && std::rename(kept.path.c_str(), path.c_str()) == 0) {
+    kept.path = path;
+    return;
+  }
+  if (!path.empty()) {
+    RecordingsFailed("cannot keep the recording " + path + ": " + std::strerror(errno));
+    unlink(path.c_str());
+  }
+  std::fclose(kept.file);
+  kept.file = nullptr;
+  unlink(kept.path.c_str());
+  kept.path.clear();
 }
 
 // A file that never got past the title holds no game.
@@ -178,6 +197,7 @@ void BeforeEvent() {
 void AfterEvent() {
   if (SeedsUsed() != seedsSeen) {
     gameSeed = nextSeed;
+    if (!gameBegun && keeping) BeginKept();
     gameBegun = true;
     NextSeed();
   }

@@ -133,6 +133,17 @@ std::string NewRecordingPath() {
   return {};
 }
 
+std::string TitleRecordingPath() {
+  if (!Saving() || !keepingRecordings) return {};
+  const std::string dir = RecordingsFolder();
+  std::string error;
+  if (!MakeFolder(dir, &error)) {
+    RecordingsFailed("cannot keep the recording: " + error);
+    return {};
+  }
+  return dir + "/.title-" + std::to_string(getpid()) + ".tazu";
+}
+
 std::vector<std::string> KeptRecordings() {
   std::vector<std::string> names;
   const std::string dir = RecordingsFolder();

@@ -111,6 +111,9 @@ Settings SettingsFrom(const ConfFile& conf, std::vector<std::string>* messages) 
       else bad(l, "lang is " + KnownLanguages() + ", not '" + l.value + "'");
     } else if (name == "save") {
       if (!ParseYesNo(l.value, &s.save)) bad(l, "save is yes or no, not '" + l.value + "'");
+    } else if (l.name == "pause-unfocused") {
+      if (!ParseYesNo(l.value, &s.pauseUnfocused))
+        bad(l, "pause-unfocused is yes or no, not '" + l.value + "'");
     } else {
       bad(l, "no setting named '" + l.name + "'");
     }
@@ -145,6 +148,8 @@ std::string DefaultConfText() {
          "# fullscreen = no\n"
          "# lang = ja            # ja or en\n"
          "# save = yes           # no: keep no bests or recordings\n"
+         "# pause-unfocused = yes # the game waits under the help card when its window\n"
+         "#                       # loses the focus or is minimised in play\n"
          "\n"
          "# The game's keys: the game's key = the keys and pad buttons that press it\n"
          "# (keys as SDL names them, pad buttons as pad: and SDL's controller name;\n"
@@ -170,6 +175,7 @@ Settings LoadSettings(const ConfFile& conf, bool mayWrite) {
     std::string error;
     if (!MakeFolder(dir, &error) || !WriteSafely(conf.path, DefaultConfText(), &error))
       SaveFailed("cannot write the settings: " + error);
+    else s.firstStart = true;
   }
   return s;
 }

@@ -13,8 +13,12 @@
 struct Settings {
   int scale = 0;  // whole-number window scale; 0 fits the screen
   bool fullscreen = false;
-  std::string lang = "ja";  // ja or en
-  bool save = true;         // false: no bests, recordings or files at all
+  std::string lang = "ja";     // ja or en
+  bool save = true;            // false: no bests, recordings or files at all
+  bool pauseUnfocused = true;  // the window's focus lost in play pauses the game
+  // The file was not there and has been written now: the player's first
+  // start, when the help card opens by itself.
+  bool firstStart = false;
   // Given by the file or the command line, rather than left at the default.
   bool scaleGiven = false, fullscreenGiven = false, langGiven = false;
 };
