@@ -318,6 +318,26 @@ TEST_F(TempHome, ABrokenRecordingsFolderStopsRecordingsNotBests) {
   EXPECT_EQ(ReadBests().size(), 2u);
 }
 
+// The last game is the recording written last, not the one whose name
+// says the latest time: after the clock is put back, the games played since
+// come after one named (and written) "in the future".
+TEST_F(TempHome, TheLastGameByItsOwnTimeNotItsName) {
+  const std::string dir = RecordingsFolder();
+  fs::create_directories(dir);
+  const auto make = [&dir](const std::string& name, std::chrono::seconds age) {
+    std::ofstream(fs::path(dir) / name) << "# tazu test recording\n";
+    fs::last_write_time(fs::path(dir) / name, fs::file_time_type::clock::now() - age);
+  };
+  make("20300101-100000-999999999-000001.tazu", -std::chrono::hours(24));  // the clock was ahead
+  make("20260101-100000-999999999-000001.tazu", std::chrono::seconds(60));
+  make("20250101-100000-999999999-000001.tazu", std::chrono::seconds(5));  // played last
+  EXPECT_EQ(LastKeptRecording(), "20250101-100000-999999999-000001.tazu");
+  const std::vector<std::string> want = {"20300101-100000-999999999-000001.tazu",
+                                         "20260101-100000-999999999-000001.tazu",
+                                         "20250101-100000-999999999-000001.tazu"};
+  EXPECT_EQ(KeptByWriting(), want);
+}
+
 // Bests lines as another system may leave them.
 TEST(Bests, CrlfLineEndsRead) {
   const ParsedBests p = ParseBests(

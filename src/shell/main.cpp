@@ -102,8 +102,8 @@ bool IsOption(std::string_view arg, std::string_view name) {
 }
 
 std::string LastRecording() {
-  const auto names = KeptRecordings();
-  return names.empty() ? std::string() : RecordingsFolder() + "/" + names.back();
+  const std::string name = LastKeptRecording();
+  return name.empty() ? std::string() : RecordingsFolder() + "/" + name;
 }
 
 // What the command line asks for.

@@ -14,6 +14,7 @@
 #include <ctime>
 #include <set>
 #include <string_view>
+#include <utility>
 
 #include "shell/bests.h"
 #include "shell/files.h"
@@ -134,7 +135,7 @@ std::string NewRecordingPath() {
 }
 
 std::string TitleRecordingPath() {
-  if (!Saving() || !keepingRecordings) return {};
+  if (!Saving() || !KeepingRecordings()) return {};
   const std::string dir = RecordingsFolder();
   std::string error;
   if (!MakeFolder(dir, &error)) {
@@ -142,6 +143,36 @@ std::string TitleRecordingPath() {
     return {};
   }
   return dir + "/.title-" + std::to_string(getpid()) + ".tazu";
+}
+
+std::vector<std::string> KeptByWriting() {
+  const std::string dir = RecordingsFolder();
+  const std::time_t now = std::time(nullptr);
+  struct Kept {
+    bool ahead;  // written "after now": before the clock was put back
+    struct timespec at;
+    std::string name;
+  };
+  std::vector<Kept> kept;
+  for (const std::string& name : KeptRecordings()) {
+    struct stat st {};
+    if (stat((dir + "/").append(name).c_str(), &st) != 0) continue;
+    kept.push_back({st.st_mtim.tv_sec > now, st.st_mtim, name});
+  }
+  std::stable_sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) {
+    if (a.ahead != b.ahead) return a.ahead;
+    if (a.at.tv_sec != b.at.tv_sec) return a.at.tv_sec < b.at.tv_sec;
+    return a.at.tv_nsec < b.at.tv_nsec;
+  });
+  std::vector<std::string> names;
+  names.reserve(kept.size());
+  for (Kept& k : kept) names.push_back(std::move(k.name));
+  return names;
+}
+
+std::string LastKeptRecording() {
+  const std::vector<std::string> names = KeptByWriting();
+  return names.empty() ? std::string() : names.back();
 }
 
 std::vector<std::string> KeptRecordings() {
@@ -160,7 +191,7 @@ std::vector<std::string> KeptRecordings() {
 
 void PruneRecordings() {
   if (!Saving()) return;
-  const std::vector<std::string> names = KeptRecordings();
+  const std::vector<std::string> names = KeptByWriting();
   if (names.size() <= kRecordingsKept) return;
   // Without the whole bests file there is no knowing which games set a
   // best: nothing goes.
