@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "assets/assets.h"
+#include "platform/program.h"
 #include "platform/window.h"
 #include "shell/bests.h"
 #include "shell/bindings.h"
@@ -229,6 +230,7 @@ std::optional<int> ReadOptions(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  StartProgram(&argc, &argv);
   if (const std::optional<int> status = ReadOptions(argc, argv)) return *status;
   const Options& o = options;
 
