@@ -18,7 +18,7 @@
 namespace {
 
 SDL_Window* window = nullptr;
-std::string caption;
+std::string caption, captionNote;
 int messageBoxCount = 0;
 
 #ifdef SIGHUP
@@ -27,11 +27,24 @@ void HangUp(int) { std::raise(SIGTERM); }
 
 }  // namespace
 
+namespace {
+// The title bar: the caption, and the note after it. (SDL on X11 leaves
+// _NET_WM_NAME as it was for a title with some marks, such as a dash.)
+std::string TitleBar() { return captionNote.empty() ? caption : caption + " " + captionNote; }
+}  // namespace
+
 void SetCaption(const std::string& utf8) {
   caption = utf8;
   if (window == nullptr) return;
-  SDL_SetWindowTitle(window, caption.c_str());
-  LabelX11Title(window, caption.c_str());
+  const std::string title = TitleBar();
+  SDL_SetWindowTitle(window, title.c_str());
+  LabelX11Title(window, title.c_str());
+}
+
+void SetCaptionNote(const std::string& utf8) {
+  if (utf8 == captionNote) return;
+  captionNote = utf8;
+  SetCaption(caption);
 }
 
 const std::string& Caption() { return caption; }
@@ -296,7 +309,7 @@ SDL_Window* CreateFittingWindow(int asked) {
   f.scale = OpeningScale(asked, f.usable.w, f.usable.h, kFrameGuess);
   f.waiting = f.scale != OpeningScale(asked, f.usable.w, f.usable.h, FrameSize{});
   SDL_Window* w =
-      SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+      SDL_CreateWindow(TitleBar().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                        kPictureWidth * f.scale, kPictureHeight * f.scale, SDL_WINDOW_RESIZABLE);
   if (w == nullptr) return nullptr;
   f.until = SDL_GetTicks64() + kFrameWaitMs;
@@ -351,7 +364,7 @@ bool CreateWindow(const std::vector<uint32_t>& iconRgba, int scale) {
     SDL_Quit();
     return false;
   }
-  LabelX11Title(window, caption.c_str());
+  LabelX11Title(window, TitleBar().c_str());
   SDL_SetWindowMinimumSize(window, kPictureWidth, kPictureHeight);
   SetIcon(iconRgba);
   // Keys only: no input method between the keyboard and the game.

@@ -62,7 +62,9 @@ constexpr const char* kHelp =
     "  after the goal  Space or Escape returns to the title\n"
     "  replay          Space pauses and resumes; + and - change the speed (1/4x to\n"
     "                  16x); Right steps one tick while paused; Escape stops\n"
-    "  anywhere        F1 shows or hides the help card (Escape hides it too)\n"
+    "  anywhere        F1 shows or hides the help card (Escape hides it too); it\n"
+    "                  opens by itself at the first start, and in play when the\n"
+    "                  window loses the focus (the game waits under it)\n"
     "                  F11 or Alt+Enter: fullscreen on and off; Ctrl+Q quits\n"
     "\n"
     "game pads:\n"
@@ -71,7 +73,9 @@ constexpr const char* kHelp =
     "  A                  Space (B with --pad-confirm east)\n"
     "  X or Y             Shift+Space: drops or lifts a mark\n"
     "  Back (Select)      Escape: gives up\n"
-    "  Start              Space on the title and after the goal\n"
+    "  Start              Space on the title and after the goal; in play the\n"
+    "                     help card, the game paused\n"
+    "  on the help card   d-pad or left stick: its pages; B, Back or Start: close\n"
     "\n"
     "files: settings and key bindings in $XDG_CONFIG_HOME/tazu/tazu.conf\n"
     "(~/.config), one line a game key, such as  Up = Up, W, pad:dpup ; bests in\n"
@@ -219,11 +223,11 @@ std::optional<int> ReadOptions(int argc, char** argv) {
           std::string(arg) + "'");
     }
   }
-  if (o.json && !o.scores) return Usage("--json goes with --scores");
+  if (o.json && !o.scores) return Usage("--json needs --scores");
   if (o.scores && (o.record || o.replay || o.seed.has_value()))
-    return Usage("--scores goes alone (or with --json)");
+    return Usage("--scores takes no other option but --json");
   if (o.replay && (o.record || o.seed.has_value()))
-    return Usage("--replay plays the recording's own seeds");
+    return Usage("--replay takes no --record or --seed: a recording has its own seeds");
   return std::nullopt;
 }
 
@@ -256,8 +260,8 @@ int main(int argc, char** argv) {
   for (const std::string& m : ConfMessages(conf, o.confirmEast)) Warn(m);
   if (o.printBindings) {
     std::printf(
-        "# The keys and pad buttons in force; a line of these in %s\n# replaces that "
-        "key's.\n",
+        "# The keys and pad buttons bound now. Copied into %s, a line\n# replaces that "
+        "key's defaults.\n",
         conf.path.empty() ? "tazu.conf" : conf.path.c_str());
     std::fputs(BindingLines(bindings).c_str(), stdout);
     return 0;
