@@ -4,7 +4,6 @@
 #include <SDL.h>
 
 #include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "platform/input.h"
 #include "platform/internal.h"
 #include "platform/keys.h"
+#include "platform/messages.h"
 #include "platform/video.h"
 #include "platform/x11_title.h"
 
@@ -294,8 +294,9 @@ FrameFit frameFit;
 
 void SayIfClamped(const FrameFit& f) {
   if (f.asked > f.scale)
-    std::fprintf(stderr, "tazu: scale %d does not fit the screen (%d×%d usable); opening at %d×\n",
-                 f.asked, f.usable.w, f.usable.h, f.scale);
+    Warn("scale " + std::to_string(f.asked) + " does not fit the screen (" +
+         std::to_string(f.usable.w) + "×" + std::to_string(f.usable.h) + " usable); opening at " +
+         std::to_string(f.scale) + "×");
 }
 
 // The window at the scale asked for (0: the largest that fits), centred

@@ -2,7 +2,6 @@
 // settings, bests and recordings kept in the XDG folders unless told not to.
 #include <algorithm>
 #include <charconv>
-#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -83,7 +82,7 @@ constexpr const char* kHelp =
     "$XDG_STATE_HOME/tazu (~/.local/state). See man 6 tazu.\n";
 
 int Usage(const std::string& what) {
-  std::fprintf(stderr, "tazu: %s; see 'tazu --help'\n", what.c_str());
+  Warn(what + "; see 'tazu --help'");
   return 2;
 }
 
@@ -108,7 +107,7 @@ bool IsOption(std::string_view arg, std::string_view name) {
 
 std::string LastRecording() {
   const std::string name = LastKeptRecording();
-  return name.empty() ? std::string() : RecordingsFolder() + "/" + name;
+  return name.empty() ? std::string() : InFolder(RecordingsFolder(), name);
 }
 
 // What the command line asks for.
@@ -132,7 +131,7 @@ WindowPlace place;
 bool WindowOpened(GameHandlers* handlers) {
   std::string error;
   if (options.record && !StartRecording(options.recordPath, TAZU_VERSION, handlers, &error)) {
-    std::fprintf(stderr, "tazu: %s\n", error.c_str());
+    Warn(error);
     return false;
   }
   KeepGames(TAZU_VERSION, handlers);
@@ -239,7 +238,7 @@ int main(int argc, char** argv) {
   const Options& o = options;
 
   // A full disk under a file-size limit is a failed write, not the end.
-  std::signal(SIGXFSZ, SIG_IGN);
+  SurviveFileSizeLimit();
   if (o.scores) {
     // Reading only: nothing is written or moved.
     auto games = ReadBests();
@@ -248,7 +247,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> kept = KeptRecordings();
     for (GameResult& g : games)
       g.recording = std::find(kept.begin(), kept.end(), g.recording) != kept.end()
-                        ? RecordingsFolder() + "/" + g.recording
+                        ? InFolder(RecordingsFolder(), g.recording)
                         : "-";
     std::fputs((o.json ? ScoresJson(games, last) : ScoresTable(games, last)).c_str(), stdout);
     return 0;
@@ -304,11 +303,11 @@ int main(int argc, char** argv) {
   // A recording that cannot be written stops the game before anything
   // opens; the file itself is made only once the window is open.
   if (o.record && !CanWriteRecording(o.recordPath, &error)) {
-    std::fprintf(stderr, "tazu: %s\n", error.c_str());
+    Warn(error);
     return 1;
   }
   if (!OpenGame(&error) || !ChooseLanguage(settings.lang, &error)) {
-    std::fprintf(stderr, "tazu: %s\n", error.c_str());
+    Warn(error);
     return 1;
   }
   return RunWindow(handlers, IconPixels(), settings.scale, &place);

@@ -5,10 +5,6 @@
 // second: a session that crashes or is killed still replays every key and
 // up to a second of its end, with one write a second while the player
 // stands still.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -87,7 +83,7 @@ void Close(Output& out) {
   }
   std::fflush(out.file);
   // Kept for good: on the disk before the game goes on.
-  fsync(fileno(out.file));
+  SyncToDisk(out.file);
   std::fclose(out.file);
   out.file = nullptr;
 }
@@ -99,7 +95,7 @@ void LineTo(Output& out, const std::string& line, Flush flush = Flush::Now) {
   std::fclose(out.file);
   out.file = nullptr;
   if (&out == &kept) RecordingsFailed("keeping the recording " + out.path + " stopped: " + why);
-  else std::fprintf(stderr, "tazu: recording to %s stopped: %s\n", out.path.c_str(), why.c_str());
+  else Warn("recording to " + out.path + " stopped: " + why);
 }
 
 void Line(const std::string& line, Flush flush = Flush::Now) {
@@ -143,17 +139,18 @@ void OpenKept() {
 void BeginKept() {
   if (kept.file == nullptr) return;
   const std::string path = NewRecordingPath();
-  if (!path.empty() && std::rename(kept.path.c_str(), path.c_str()) == 0) {
+  std::string why;
+  if (!path.empty() && RenameOver(kept.path, path, &why)) {
     kept.path = path;
     return;
   }
   if (!path.empty()) {
-    RecordingsFailed("cannot keep the recording " + path + ": " + std::strerror(errno));
-    unlink(path.c_str());
+    RecordingsFailed("cannot keep the recording " + path + ": " + why.c_str());
+    RemoveFile(path);
   }
   std::fclose(kept.file);
   kept.file = nullptr;
-  unlink(kept.path.c_str());
+  RemoveFile(kept.path);
   kept.path.clear();
 }
 
@@ -161,14 +158,9 @@ void BeginKept() {
 void CloseKept() {
   const bool hadFile = kept.file != nullptr || !kept.path.empty();
   Close(kept);
-  if (hadFile && !gameBegun && !kept.path.empty()) unlink(kept.path.c_str());
+  if (hadFile && !gameBegun && !kept.path.empty()) RemoveFile(kept.path);
   kept.path.clear();
   if (hadFile) PruneRecordings();
-}
-
-std::string Base(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 void GoalReached() {
@@ -180,7 +172,7 @@ void GoalReached() {
   r.seconds = mdlTazu.ElapsedSeconds;
   r.seed = gameSeed;
   r.chosenSeed = seedChosen;
-  if (kept.file != nullptr) r.recording = Base(kept.path);
+  if (kept.file != nullptr) r.recording = NameOf(kept.path);
   SaveResult(&r);
 }
 
@@ -250,25 +242,10 @@ void Wrap(const std::string& v, GameHandlers* handlers) {
 }  // namespace
 
 bool CanWriteRecording(const std::string& path, std::string* error) {
-  struct stat st;
-  bool writable = false;
-  if (stat(path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) {
-      errno = EISDIR;
-    } else {
-      // Opened without O_CREAT or O_TRUNC, the file stays as it is.
-      const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-      writable = fd >= 0;
-      if (writable) close(fd);
-    }
-  } else if (errno == ENOENT) {
-    // A new file: its folder must let us make one.
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    writable = access(folder.c_str(), W_OK | X_OK) == 0;
-  }
-  if (!writable) *error = "cannot write the recording " + path + ": " + std::strerror(errno);
-  return writable;
+  std::string why;
+  if (CanWrite(path, &why)) return true;
+  *error = "cannot write the recording " + path + ": " + why;
+  return false;
 }
 
 void RecordLanguage(const std::string& code) { languageLine = code == "ja" ? "" : "lang " + code; }
