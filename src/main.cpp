@@ -107,8 +107,8 @@ bool IsOption(std::string_view arg, std::string_view name) {
 }
 
 std::string LastRecording() {
-  const auto names = KeptRecordings();
-  return names.empty() ? std::string() : InFolder(RecordingsFolder(), names.back());
+  const std::string name = LastKeptRecording();
+  return name.empty() ? std::string() : InFolder(RecordingsFolder(), name);
 }
 
 // What the command line asks for.

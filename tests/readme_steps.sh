@@ -12,6 +12,7 @@
 # Usage: readme_steps.sh BUILD_DIR SOURCE_DIR   (exit 77: no git checkout,
 # or the play set of packages is not installed)
 set -uo pipefail
+build=$(cd "$1" && pwd)
 src=$(cd "$2" && pwd)
 fail() { echo "FAIL: $*" >&2; exit 1; }
 ok() { echo "ok: $*"; }
@@ -36,7 +37,13 @@ git clone -q "$src" "$TMP/tazu" || fail "git clone"
 cd "$TMP/tazu"
 jobs=${TAZU_JOBS:-4}
 
-# ./play, no display: it builds, then explains and exits 1.
+# ./play, no display: it builds, then explains and exits 1. When ./check's
+# release build kept its compiles (ccache, in BUILD_DIR/ccache), this build
+# of the same sources takes them from there: the same steps, in seconds.
+if command -v ccache >/dev/null && [[ -d $build/ccache ]]; then
+  launch="/usr/bin/env;CCACHE_DIR=$build/ccache;CCACHE_BASEDIR=$TMP/tazu;ccache"
+  export CMAKE_C_COMPILER_LAUNCHER=$launch CMAKE_CXX_COMPILER_LAUNCHER=$launch
+fi
 rc=0
 env -u DISPLAY -u WAYLAND_DISPLAY TAZU_JOBS="$jobs" ./play >"$TMP/play.log" 2>&1 || rc=$?
 [[ $rc -eq 1 ]] || { cat "$TMP/play.log"; fail "./play without a display: exit status $rc, expected 1"; }

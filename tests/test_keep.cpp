@@ -294,6 +294,51 @@ TEST_F(TempHome, SavingThroughALinkAndIntoAReadOnlyFile) {
   EXPECT_EQ(Slurp(bests), before);
 }
 
+// A recordings folder that cannot be had (a file or a link to nothing in
+// its place) stops the recordings, with one line that says which, and
+// never the bests.
+TEST_F(TempHome, ABrokenRecordingsFolderStopsRecordingsNotBests) {
+  const std::string dir = RecordingsFolder();
+  fs::create_directories(fs::path(dir).parent_path());
+  for (const bool link : {false, true}) {
+    SetSaving(true);
+    fs::remove_all(dir);
+    if (link) fs::create_symlink(home + "/gone", dir);
+    else std::ofstream(dir) << "a file\n";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(NewRecordingPath(), "");
+    EXPECT_EQ(NewRecordingPath(), "");  // said once
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "tazu: cannot keep the recording: cannot make the folder " + dir +
+                  (link ? ": a link to nothing is in its place" : ": a file is in its place") +
+                  "; no more recordings are kept this run (the bests are)\n");
+    GameResult r;
+    r.date = "2026-01-02 10:00:00";
+    EXPECT_TRUE(SaveResult(&r));
+  }
+  EXPECT_EQ(ReadBests().size(), 2u);
+}
+
+// The last game is the recording written last, not the one whose name
+// says the latest time: after the clock is put back, the games played since
+// come after one named (and written) "in the future".
+TEST_F(TempHome, TheLastGameByItsOwnTimeNotItsName) {
+  const std::string dir = RecordingsFolder();
+  fs::create_directories(dir);
+  const auto make = [&dir](const std::string& name, std::chrono::seconds age) {
+    std::ofstream(fs::path(dir) / name) << "# tazu test recording\n";
+    fs::last_write_time(fs::path(dir) / name, fs::file_time_type::clock::now() - age);
+  };
+  make("20300101-100000-999999999-000001.tazu", -std::chrono::hours(24));  // the clock was ahead
+  make("20260101-100000-999999999-000001.tazu", std::chrono::seconds(60));
+  make("20250101-100000-999999999-000001.tazu", std::chrono::seconds(5));  // played last
+  EXPECT_EQ(LastKeptRecording(), "20250101-100000-999999999-000001.tazu");
+  const std::vector<std::string> want = {"20300101-100000-999999999-000001.tazu",
+                                         "20260101-100000-999999999-000001.tazu",
+                                         "20250101-100000-999999999-000001.tazu"};
+  EXPECT_EQ(KeptByWriting(), want);
+}
+
 // Bests lines as another system may leave them.
 TEST(Bests, CrlfLineEndsRead) {
   const ParsedBests p = ParseBests(

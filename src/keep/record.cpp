@@ -1,8 +1,8 @@
 // Recordings: the session written as a tazu-script that replays it exactly,
 // to the --record file, and each game to a file of its own among the kept
 // recordings. A key's lines are written and flushed before the game sees
-// the key, and the ticks between keys once a second, with the clock's
-// second: a session that crashes or is killed still replays every key and
+// the key, and the ticks between keys as a move ends and once a second,
+// with the clock's second: a session that crashes or is killed still replays every key and
 // up to a second of its end, with one write a second while the player
 // stands still.
 #include "keep/record.h"
@@ -49,6 +49,7 @@ uint32_t chosenSeed = 0;
 // The game in the kept file: begun (a maze made) and its goal shown.
 bool gameBegun = false;
 int16_t goalWas = kFalse, playingWas = kFalse;
+int16_t actionWas = 0;  // the frames left of the move under way
 
 int16_t RecordedSecond() { return second; }
 
@@ -56,15 +57,19 @@ int16_t RecordedSecond() { return second; }
 // whole, so a killed game leaves no line cut short by it.
 enum class Flush : uint8_t { Now, Later };
 
-bool Write(Output& out, const std::string& line, Flush flush = Flush::Now) {
-  out.waiting += line;
-  out.waiting += '\n';
-  if (flush == Flush::Later && out.waiting.size() < kMostWaiting) return true;
+bool WriteWaiting(Output& out) {
   const bool ok =
       std::fwrite(out.waiting.data(), 1, out.waiting.size(), out.file) == out.waiting.size() &&
       std::fflush(out.file) == 0;
   out.waiting.clear();
   return ok;
+}
+
+bool Write(Output& out, const std::string& line, Flush flush = Flush::Now) {
+  out.waiting += line;
+  out.waiting += '\n';
+  if (flush == Flush::Later && out.waiting.size() < kMostWaiting) return true;
+  return WriteWaiting(out);
 }
 
 bool Header(Output& out) {
@@ -90,14 +95,21 @@ void Close(Output& out) {
   out.file = nullptr;
 }
 
-void LineTo(Output& out, const std::string& line, Flush flush = Flush::Now) {
-  if (out.file == nullptr || Write(out, line, flush)) return;
-  // The game goes on; only the recording stops.
+// The game goes on; only the recording stops.
+void Stop(Output& out) {
   const std::string why = std::strerror(errno);
   std::fclose(out.file);
   out.file = nullptr;
   if (&out == &kept) RecordingsFailed("keeping the recording " + out.path + " stopped: " + why);
   else Warn("recording to " + out.path + " stopped: " + why);
+}
+
+void LineTo(Output& out, const std::string& line, Flush flush = Flush::Now) {
+  if (out.file != nullptr && !Write(out, line, flush)) Stop(out);
+}
+
+void FlushTo(Output& out) {
+  if (out.file != nullptr && !out.waiting.empty() && !WriteWaiting(out)) Stop(out);
 }
 
 void Line(const std::string& line, Flush flush = Flush::Now) {
@@ -204,6 +216,13 @@ void AfterEvent() {
   }
   goalWas = goal;
   playingWas = playing;
+  // A move's ticks go to the disk as it ends: what the player last did
+  // replays whole, and standing still still writes once a second.
+  if (actionWas != 0 && mdlTazu.ActionFrames == 0) {
+    FlushTo(session);
+    FlushTo(kept);
+  }
+  actionWas = mdlTazu.ActionFrames;
 }
 
 void RecordedKeyDown(int16_t keyCode, int16_t shift) {
@@ -238,6 +257,7 @@ void Wrap(const std::string& v, GameHandlers* handlers) {
   second = WallClockSecond();
   SetClockSource(RecordedSecond);
   goalWas = playingWas = kFalse;
+  actionWas = 0;
   NextSeed();
 }
 

@@ -77,6 +77,13 @@ void Report(const std::string& path, const std::string& text) {
 
 std::string replayPath;
 
+// The refusal a failing line gave: the notes before it were said before
+// the window opened.
+std::string LastLine(std::string text) {
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text.substr(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
+}
+
 // The next line to run: false at the end (a last line cut short, as a full
 // disk leaves it, is not run; the check before the window said so).
 bool NextReplayLine(std::string* line) {
@@ -127,7 +134,7 @@ void OneTick() {
     PassOnOut();
     if (replay.status != 0) {
       if (replay.status == kScriptQuit) replay.status = 0;
-      else Report(replayPath, streams->err.str());
+      else Report(replayPath, LastLine(streams->err.str()));
       RequestClose();
       break;
     }
@@ -201,7 +208,10 @@ int OpenReplay(const std::string& path) {
   }
   // Read again, from the start, by the runner.
   CloseLines(&replay.in);
-  OpenLines(path, kLargestScript, kLongestScriptLine, &replay.in, &error);
+  if (!OpenLines(path, kLargestScript, kLongestScriptLine, &replay.in, &error)) {
+    std::fprintf(stderr, "tazu: cannot read the recording %s (%s)\n", path.c_str(), error.c_str());
+    return 1;
+  }
   return 0;
 }
 
