@@ -464,7 +464,7 @@ TEST(Settings, FileLinesAndTheCommandLine) {
   const std::vector<std::string> want = {
       "/x/tazu.conf:8: not a \"name = value\" line: scale",
       "/x/tazu.conf:3: lang is ja or en, not 'fr'",
-      "/x/tazu.conf:7: no setting named 'colour'",
+      "/x/tazu.conf:7: unknown setting 'colour'",
   };
   EXPECT_EQ(messages, want);
 
