@@ -18,14 +18,15 @@
 #include <vector>
 
 #include "harness.h"
+#include "keep/bests.h"
+#include "keep/files.h"
+#include "keep/record.h"
+#include "keep/recordings.h"
+#include "keep/settings.h"
 #include "platform/keys.h"
 #include "platform/video.h"
 #include "platform/window.h"
-#include "shell/bests.h"
-#include "shell/files.h"
-#include "shell/recordings.h"
-#include "shell/script.h"
-#include "shell/settings.h"
+#include "runner/script.h"
 #include "shell/shell.h"
 #include "state/state.h"
 

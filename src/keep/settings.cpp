@@ -1,11 +1,11 @@
-#include "shell/settings.h"
+#include "keep/settings.h"
 
 #include <charconv>
 #include <iterator>
 #include <string_view>
 
-#include "shell/bindings.h"
-#include "shell/files.h"
+#include "keep/bindings.h"
+#include "keep/files.h"
 #include "state/language.h"
 
 namespace {
