@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "keep/bindings.h"
+#include "keep/conf.h"
 #include "platform/input.h"
 #include "platform/keys.h"
 #include "platform/virtual_input.h"
 #include "platform/window.h"
-#include "shell/bindings.h"
-#include "shell/conf.h"
 #include "shell/shell.h"
 #include "state/state.h"
 

@@ -18,14 +18,15 @@
 #include <vector>
 
 #include "harness.h"
+#include "keep/bests.h"
+#include "keep/files.h"
+#include "keep/record.h"
+#include "keep/recordings.h"
+#include "keep/settings.h"
 #include "platform/keys.h"
 #include "platform/video.h"
 #include "platform/window.h"
-#include "shell/bests.h"
-#include "shell/files.h"
-#include "shell/recordings.h"
-#include "shell/script.h"
-#include "shell/settings.h"
+#include "runner/script.h"
 #include "shell/shell.h"
 #include "state/state.h"
 
@@ -463,7 +464,7 @@ TEST(Settings, FileLinesAndTheCommandLine) {
   const std::vector<std::string> want = {
       "/x/tazu.conf:8: not a \"name = value\" line: scale",
       "/x/tazu.conf:3: lang is ja or en, not 'fr'",
-      "/x/tazu.conf:7: no setting named 'colour'",
+      "/x/tazu.conf:7: unknown setting 'colour'",
   };
   EXPECT_EQ(messages, want);
 

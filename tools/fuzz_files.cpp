@@ -15,10 +15,10 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/bests.h"
-#include "shell/bindings.h"
-#include "shell/conf.h"
-#include "shell/settings.h"
+#include "keep/bests.h"
+#include "keep/bindings.h"
+#include "keep/conf.h"
+#include "keep/settings.h"
 
 namespace {
 

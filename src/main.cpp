@@ -9,15 +9,16 @@
 #include <vector>
 
 #include "assets/assets.h"
+#include "keep/bests.h"
+#include "keep/bindings.h"
+#include "keep/conf.h"
+#include "keep/files.h"
+#include "keep/record.h"
+#include "keep/recordings.h"
+#include "keep/settings.h"
 #include "platform/program.h"
 #include "platform/window.h"
-#include "shell/bests.h"
-#include "shell/bindings.h"
-#include "shell/conf.h"
-#include "shell/files.h"
-#include "shell/recordings.h"
-#include "shell/replay.h"
-#include "shell/settings.h"
+#include "runner/replay.h"
 #include "shell/shell.h"
 #include "state/language.h"
 

@@ -1,11 +1,11 @@
-#include "shell/settings.h"
+#include "keep/settings.h"
 
 #include <charconv>
 #include <iterator>
 #include <string_view>
 
-#include "shell/bindings.h"
-#include "shell/files.h"
+#include "keep/bindings.h"
+#include "keep/files.h"
 #include "state/language.h"
 
 namespace {
@@ -115,7 +115,7 @@ Settings SettingsFrom(const ConfFile& conf, std::vector<std::string>* messages) 
       if (!ParseYesNo(l.value, &s.pauseUnfocused))
         bad(l, "pause-unfocused is yes or no, not '" + l.value + "'");
     } else {
-      bad(l, "no setting named '" + l.name + "'");
+      bad(l, "unknown setting '" + l.name + "'");
     }
     if (n < std::size(kNames) && messages->size() == said) firstLine[n] = l.line;
   }

@@ -1,6 +1,6 @@
 // The scenario runner. Every command goes through the same procedures the
 // window calls; only the clock and the random seed are under its control.
-#include "shell/script.h"
+#include "runner/script.h"
 
 #include <charconv>
 #include <cmath>

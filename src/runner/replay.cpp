@@ -1,4 +1,4 @@
-#include "shell/replay.h"
+#include "runner/replay.h"
 
 #include <cstdio>
 #include <optional>
@@ -10,7 +10,7 @@
 #include "platform/lines.h"
 #include "platform/video.h"
 #include "platform/window.h"
-#include "shell/script.h"
+#include "runner/script.h"
 #include "shell/shell.h"
 #include "state/language.h"
 #include "state/state.h"

@@ -1,4 +1,4 @@
-#include "shell/files.h"
+#include "keep/files.h"
 
 namespace {
 

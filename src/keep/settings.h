@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "keep/conf.h"
 #include "platform/window.h"
-#include "shell/conf.h"
 
 struct Settings {
   int scale = 0;  // whole-number window scale; 0 fits the screen

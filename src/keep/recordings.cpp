@@ -1,4 +1,4 @@
-#include "shell/recordings.h"
+#include "keep/recordings.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,8 +8,8 @@
 #include <string_view>
 #include <utility>
 
-#include "shell/bests.h"
-#include "shell/files.h"
+#include "keep/bests.h"
+#include "keep/files.h"
 
 namespace {
 
