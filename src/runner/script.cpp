@@ -525,8 +525,6 @@ void EndScript() {
   runner.reset();
 }
 
-bool ScriptIsRecording() { return runner.has_value() && runner->recording; }
-
 int RunScriptLines(LineReader* in, std::ostream& out, std::ostream& err) {
   if (!BeginScript(out, err)) return 1;
   int status = 0;
