@@ -209,6 +209,23 @@ TEST_F(TempHome, PruningLeavesAnotherCopysGameInPlay) {
   EXPECT_NE(kept.front(), running);
 }
 
+// The title's lines wait in a hidden file, never listed; one a crashed
+// copy of the game left goes when the next title file is made, one of a
+// copy still running stays.
+TEST_F(TempHome, TitleFilesAreNoGames) {
+  const std::string dir = RecordingsFolder();
+  fs::create_directories(dir);
+  const std::string crashed = dir + "/.title-999999999.tazu";
+  const std::string running = dir + "/.title-" + std::to_string(getppid()) + ".tazu";
+  std::ofstream(crashed) << "# tazu test recording\n";
+  std::ofstream(running) << "# tazu test recording\n";
+  const std::string mine = TitleRecordingPath();
+  EXPECT_EQ(mine, dir + "/.title-" + std::to_string(getpid()) + ".tazu");
+  EXPECT_FALSE(fs::exists(crashed));
+  EXPECT_TRUE(fs::exists(running));
+  EXPECT_TRUE(KeptRecordings().empty());
+}
+
 // One damaged line of a bests file costs that line alone: the next save
 // keeps every other game, the original is moved aside whole, and pruning
 // keeps every recording any copy of the bests names, the damaged line's
@@ -431,7 +448,7 @@ TEST_F(TempHome, WindowStateFilesThatCannotBeUsed) {
     }
     if (name == "cut") std::ofstream(path) << "version = 1\nwidth = 64";
     testing::internal::CaptureStderr();
-    const WindowState w = LoadWindowState(true);
+    const WindowPlace w = LoadWindowState(true);
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(w.width, 0) << name;
     EXPECT_EQ(said.substr(0, said.find(" (")), "tazu: cannot use " + path) << name;

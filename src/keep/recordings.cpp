@@ -127,6 +127,17 @@ std::string TitleRecordingPath() {
     RecordingsFailed("cannot keep the recording: " + error);
     return {};
   }
+  // A title file whose process is gone (killed, crashed) holds no game.
+  std::vector<std::string> entries;
+  if (ListFolder(dir, &entries) == ListStatus::Listed)
+    for (const std::string& name : entries) {
+      const size_t end = name.size() - 5;
+      if (name.size() < 13 || name.size() > 22 || !name.starts_with(".title-") ||
+          !name.ends_with(".tazu") || !Digits(name, 7, end))
+        continue;
+      const long pid = std::strtol(name.c_str() + 7, nullptr, 10);
+      if (pid > 0 && pid != ProcessId() && !ProcessAlive(pid)) RemoveFile(InFolder(dir, name));
+    }
   return InFolder(dir, ".title-" + std::to_string(ProcessId()) + ".tazu");
 }
 
