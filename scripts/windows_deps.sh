@@ -199,11 +199,15 @@ windows_build_libs() {  # windows_build_libs STAGE WORK JOBS VERSIONS
   local zlib=/usr/$windows_triple/lib/libz.a
   mkdir -p "$stage/lib/pkgconfig" "$stage/include"
   # SDL2 takes the longest: it starts first, with most of the cores, and
-  # the two small ones build beside it.
+  # the small ones build beside it. Of SDL only what the game uses: no
+  # sound, and no renderer, so that the window's pixels go to the screen
+  # through GDI as they are.
   local small=$(( jobs > 4 ? 2 : 1 ))
   local big=$(( jobs > small ? jobs - small : 1 ))
   windows_cmake_lib SDL2 "$work/sdl2" "$stage" "$big" \
     -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_UNINSTALL=ON \
+    -DSDL_AUDIO=OFF -DSDL_RENDER=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF \
+    -DSDL_MISC=OFF -DSDL_VULKAN=OFF -DSDL_OPENGLES=OFF \
     >"$work/sdl2.log" 2>&1 &
   local sdl_pid=$!
   local rc=0
