@@ -13,7 +13,10 @@ endif()
 set(TAZU_WINDOWS_FONTS /usr/share/fonts/opentype/ipafont-mincho/ipam.ttf
     /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf CACHE STRING "The font files shipped")
 
+# Still to come: backend/files_win32.cpp, the files and the process (see
+# platform/files.h).
 set(TAZU_BACKEND_SOURCES
+  src/platform/backend/fonts_beside.cpp
   src/platform/backend/display_plain.cpp
   src/platform/backend/program_win32.cpp
   src/platform/backend/title_plain.cpp

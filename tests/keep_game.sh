@@ -139,10 +139,13 @@ X_PIDS+=("$rpid")
 rwid=$(x_wait_window "$rpid") || fail "no window from tazu --replay"
 for ((i = 0; i < 100; i++)); do grep -q '^replay: ended' "$X_TMP/replay-window.log" && break; xdotool key --window "$rwid" plus 2>/dev/null; sleep 0.2; done
 grep -q '^replay: ended' "$X_TMP/replay-window.log" || fail "tazu --replay did not reach the end"
+# It ends on the goal's picture, not the blank the Space after it left.
+x_wait_picture "$rwid" "$X_TMP/replay-end.png" "$X_TMP/goal.png" 0 0 320 400 ||
+  fail "tazu --replay ends on another picture than the goal's ($X_DIFF pixels differ, replay-end.png)"
 xdotool key Escape
 x_wait_exit "$rpid" 10
 [[ "$X_STATUS" == 0 ]] || fail "tazu --replay ended with status $X_STATUS"
 [[ "$(cat "$XDG_DATA_HOME/tazu/bests")" == "$before" ]] || fail "a replay changed the bests"
 [[ $(ls "$recs" | wc -l) -eq 1 ]] || fail "a replay kept a recording"
-ok "tazu-script and tazu --replay add no score and keep no recording"
+ok "tazu-script and tazu --replay add no score and keep no recording; the replay ends on the goal's picture"
 echo "keep_game test passed"

@@ -2,12 +2,22 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/input.h"
 #include "platform/video.h"
 
 // The glyph face and cache (text.cpp).
 bool InitText(std::string* error);
+
+// A font file FreeType can open: its path and the face's index in it.
+struct FontFile {
+  std::string path;
+  int index = 0;
+};
+// The files to try for the Japanese face, or the Latin one, best first:
+// the platform's backend finds them (backend/fonts_*.cpp).
+std::vector<FontFile> FindFontFiles(bool latin);
 
 // The display the window opens on, from the platform's backend
 // (backend/display_*.cpp). Before SDL starts: may choose SDL's driver;

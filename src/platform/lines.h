@@ -7,9 +7,10 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/files.h"
+
 struct LineReader {
-  int fd = -1;
-  bool owned = false;  // closed by CloseLines
+  ReadHandle file;  // closed by CloseLines when it is the reader's own
   std::string buffer;
   size_t at = 0;  // the first byte not yet handed out
   bool end = false;

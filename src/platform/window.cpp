@@ -4,7 +4,6 @@
 #include <SDL.h>
 
 #include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,13 +11,14 @@
 #include "platform/input.h"
 #include "platform/internal.h"
 #include "platform/keys.h"
+#include "platform/messages.h"
 #include "platform/video.h"
 #include "platform/x11_title.h"
 
 namespace {
 
 SDL_Window* window = nullptr;
-std::string caption;
+std::string caption, captionNote;
 int messageBoxCount = 0;
 
 #ifdef SIGHUP
@@ -27,11 +27,24 @@ void HangUp(int) { std::raise(SIGTERM); }
 
 }  // namespace
 
+namespace {
+// The title bar: the caption, and the note after it. (SDL on X11 leaves
+// _NET_WM_NAME as it was for a title with some marks, such as a dash.)
+std::string TitleBar() { return captionNote.empty() ? caption : caption + " " + captionNote; }
+}  // namespace
+
 void SetCaption(const std::string& utf8) {
   caption = utf8;
   if (window == nullptr) return;
-  SDL_SetWindowTitle(window, caption.c_str());
-  LabelX11Title(window, caption.c_str());
+  const std::string title = TitleBar();
+  SDL_SetWindowTitle(window, title.c_str());
+  LabelX11Title(window, title.c_str());
+}
+
+void SetCaptionNote(const std::string& utf8) {
+  if (utf8 == captionNote) return;
+  captionNote = utf8;
+  SetCaption(caption);
 }
 
 const std::string& Caption() { return caption; }
@@ -281,8 +294,9 @@ FrameFit frameFit;
 
 void SayIfClamped(const FrameFit& f) {
   if (f.asked > f.scale)
-    std::fprintf(stderr, "tazu: scale %d does not fit the screen (%d×%d usable); opening at %d×\n",
-                 f.asked, f.usable.w, f.usable.h, f.scale);
+    Warn("scale " + std::to_string(f.asked) + " does not fit the screen (" +
+         std::to_string(f.usable.w) + "×" + std::to_string(f.usable.h) + " usable); opening at " +
+         std::to_string(f.scale) + "×");
 }
 
 // The window at the scale asked for (0: the largest that fits), centred
@@ -296,7 +310,7 @@ SDL_Window* CreateFittingWindow(int asked) {
   f.scale = OpeningScale(asked, f.usable.w, f.usable.h, kFrameGuess);
   f.waiting = f.scale != OpeningScale(asked, f.usable.w, f.usable.h, FrameSize{});
   SDL_Window* w =
-      SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+      SDL_CreateWindow(TitleBar().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                        kPictureWidth * f.scale, kPictureHeight * f.scale, SDL_WINDOW_RESIZABLE);
   if (w == nullptr) return nullptr;
   f.until = SDL_GetTicks64() + kFrameWaitMs;
@@ -351,7 +365,7 @@ bool CreateWindow(const std::vector<uint32_t>& iconRgba, int scale) {
     SDL_Quit();
     return false;
   }
-  LabelX11Title(window, caption.c_str());
+  LabelX11Title(window, TitleBar().c_str());
   SDL_SetWindowMinimumSize(window, kPictureWidth, kPictureHeight);
   SetIcon(iconRgba);
   // Keys only: no input method between the keyboard and the game.

@@ -13,6 +13,9 @@
 // Window caption (UTF-8).
 void SetCaption(const std::string& utf8);
 const std::string& Caption();
+// Words the title bar shows after the caption (a replay's state), never in
+// the picture; Caption() stays the game's own.
+void SetCaptionNote(const std::string& utf8);
 
 // Modal message box with an OK button.
 void ShowMessageBox(const std::string& utf8);

@@ -1,14 +1,10 @@
 // Recordings: the session written as a tazu-script that replays it exactly,
 // to the --record file, and each game to a file of its own among the kept
 // recordings. A key's lines are written and flushed before the game sees
-// the key, and the ticks between keys once a second, with the clock's
-// second: a session that crashes or is killed still replays every key and
+// the key, and the ticks between keys as a move ends and once a second,
+// with the clock's second: a session that crashes or is killed still replays every key and
 // up to a second of its end, with one write a second while the player
 // stands still.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -51,6 +47,7 @@ uint32_t chosenSeed = 0;
 // The game in the kept file: begun (a maze made) and its goal shown.
 bool gameBegun = false;
 int16_t goalWas = kFalse, playingWas = kFalse;
+int16_t actionWas = 0;  // the frames left of the move under way
 
 int16_t RecordedSecond() { return second; }
 
@@ -58,15 +55,19 @@ int16_t RecordedSecond() { return second; }
 // whole, so a killed game leaves no line cut short by it.
 enum class Flush : uint8_t { Now, Later };
 
-bool Write(Output& out, const std::string& line, Flush flush = Flush::Now) {
-  out.waiting += line;
-  out.waiting += '\n';
-  if (flush == Flush::Later && out.waiting.size() < kMostWaiting) return true;
+bool WriteWaiting(Output& out) {
   const bool ok =
       std::fwrite(out.waiting.data(), 1, out.waiting.size(), out.file) == out.waiting.size() &&
       std::fflush(out.file) == 0;
   out.waiting.clear();
   return ok;
+}
+
+bool Write(Output& out, const std::string& line, Flush flush = Flush::Now) {
+  out.waiting += line;
+  out.waiting += '\n';
+  if (flush == Flush::Later && out.waiting.size() < kMostWaiting) return true;
+  return WriteWaiting(out);
 }
 
 bool Header(Output& out) {
@@ -87,19 +88,26 @@ void Close(Output& out) {
   }
   std::fflush(out.file);
   // Kept for good: on the disk before the game goes on.
-  fsync(fileno(out.file));
+  SyncToDisk(out.file);
   std::fclose(out.file);
   out.file = nullptr;
 }
 
-void LineTo(Output& out, const std::string& line, Flush flush = Flush::Now) {
-  if (out.file == nullptr || Write(out, line, flush)) return;
-  // The game goes on; only the recording stops.
+// The game goes on; only the recording stops.
+void Stop(Output& out) {
   const std::string why = std::strerror(errno);
   std::fclose(out.file);
   out.file = nullptr;
   if (&out == &kept) RecordingsFailed("keeping the recording " + out.path + " stopped: " + why);
-  else std::fprintf(stderr, "tazu: recording to %s stopped: %s\n", out.path.c_str(), why.c_str());
+  else Warn("recording to " + out.path + " stopped: " + why);
+}
+
+void LineTo(Output& out, const std::string& line, Flush flush = Flush::Now) {
+  if (out.file != nullptr && !Write(out, line, flush)) Stop(out);
+}
+
+void FlushTo(Output& out) {
+  if (out.file != nullptr && !out.waiting.empty() && !WriteWaiting(out)) Stop(out);
 }
 
 void Line(const std::string& line, Flush flush = Flush::Now) {
@@ -143,17 +151,18 @@ void OpenKept() {
 void BeginKept() {
   if (kept.file == nullptr) return;
   const std::string path = NewRecordingPath();
-  if (!path.empty() && std::rename(kept.path.c_str(), path.c_str()) == 0) {
+  std::string why;
+  if (!path.empty() && RenameOver(kept.path, path, &why)) {
     kept.path = path;
     return;
   }
   if (!path.empty()) {
-    RecordingsFailed("cannot keep the recording " + path + ": " + std::strerror(errno));
-    unlink(path.c_str());
+    RecordingsFailed("cannot keep the recording " + path + ": " + why.c_str());
+    RemoveFile(path);
   }
   std::fclose(kept.file);
   kept.file = nullptr;
-  unlink(kept.path.c_str());
+  RemoveFile(kept.path);
   kept.path.clear();
 }
 
@@ -161,14 +170,9 @@ void BeginKept() {
 void CloseKept() {
   const bool hadFile = kept.file != nullptr || !kept.path.empty();
   Close(kept);
-  if (hadFile && !gameBegun && !kept.path.empty()) unlink(kept.path.c_str());
+  if (hadFile && !gameBegun && !kept.path.empty()) RemoveFile(kept.path);
   kept.path.clear();
   if (hadFile) PruneRecordings();
-}
-
-std::string Base(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 void GoalReached() {
@@ -180,7 +184,7 @@ void GoalReached() {
   r.seconds = mdlTazu.ElapsedSeconds;
   r.seed = gameSeed;
   r.chosenSeed = seedChosen;
-  if (kept.file != nullptr) r.recording = Base(kept.path);
+  if (kept.file != nullptr) r.recording = NameOf(kept.path);
   SaveResult(&r);
 }
 
@@ -210,6 +214,13 @@ void AfterEvent() {
   }
   goalWas = goal;
   playingWas = playing;
+  // A move's ticks go to the disk as it ends: what the player last did
+  // replays whole, and standing still still writes once a second.
+  if (actionWas != 0 && mdlTazu.ActionFrames == 0) {
+    FlushTo(session);
+    FlushTo(kept);
+  }
+  actionWas = mdlTazu.ActionFrames;
 }
 
 void RecordedKeyDown(int16_t keyCode, int16_t shift) {
@@ -244,31 +255,17 @@ void Wrap(const std::string& v, GameHandlers* handlers) {
   second = WallClockSecond();
   SetClockSource(RecordedSecond);
   goalWas = playingWas = kFalse;
+  actionWas = 0;
   NextSeed();
 }
 
 }  // namespace
 
 bool CanWriteRecording(const std::string& path, std::string* error) {
-  struct stat st;
-  bool writable = false;
-  if (stat(path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) {
-      errno = EISDIR;
-    } else {
-      // Opened without O_CREAT or O_TRUNC, the file stays as it is.
-      const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-      writable = fd >= 0;
-      if (writable) close(fd);
-    }
-  } else if (errno == ENOENT) {
-    // A new file: its folder must let us make one.
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    writable = access(folder.c_str(), W_OK | X_OK) == 0;
-  }
-  if (!writable) *error = "cannot write the recording " + path + ": " + std::strerror(errno);
-  return writable;
+  std::string why;
+  if (CanWrite(path, &why)) return true;
+  *error = "cannot write the recording " + path + ": " + why;
+  return false;
 }
 
 void RecordLanguage(const std::string& code) { languageLine = code == "ja" ? "" : "lang " + code; }

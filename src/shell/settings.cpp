@@ -43,7 +43,7 @@ std::string Commented(const std::string& lines) {
 
 std::string WindowStatePath() {
   const std::string dir = TazuDir(Place::State);
-  return dir.empty() ? std::string() : dir + "/window";
+  return dir.empty() ? std::string() : InFolder(dir, "window");
 }
 
 }  // namespace
@@ -224,6 +224,7 @@ void SaveWindowState(const WindowState& state) {
   if (!Saving()) return;
   const std::string dir = TazuDir(Place::State);
   std::string error;
-  if (!MakeFolder(dir, &error) || !WriteSafely(dir + "/window", WindowStateText(state), &error))
+  if (!MakeFolder(dir, &error) ||
+      !WriteSafely(InFolder(dir, "window"), WindowStateText(state), &error))
     SaveFailed("cannot save the window's size: " + error);
 }
