@@ -19,32 +19,34 @@ windows_dep_sources=(libsdl2:libsdl2-2.0-0 freetype:libfreetype6 libpng1.6:libpn
 windows_triple=x86_64-w64-mingw32
 windows_cache=${XDG_CACHE_HOME:-$HOME/.cache}/tazu-deps
 
-# The source version of package $2 as the package lists give it.
-windows_source_version() {
-  local info src ver
-  info=$(apt-cache show --no-all-versions "$1" 2>/dev/null) || return 1
-  ver=$(sed -n 's/^Version: //p' <<<"$info" | head -n1)
-  src=$(sed -n 's/^Source: //p' <<<"$info" | head -n1)
-  # "Source: name (version)" when a binNMU gave the binary its own version.
-  if [[ "$src" =~ \((.*)\) ]]; then ver=${BASH_REMATCH[1]}; fi
-  [[ -n "$ver" ]] || return 1
-  printf '%s\n' "$ver"
-}
-
-# "name=version" per source package, one a line, then the compiler's and
-# zlib's versions.
+# "name=version" per source package, one a line, then the compiler's,
+# zlib's and GoogleTest's versions. One apt-cache call: each is slow.
 windows_dep_versions() {
-  local entry ver
+  local entry binaries=() info
+  for entry in "${windows_dep_sources[@]}"; do binaries+=("${entry#*:}"); done
+  info=$(apt-cache show --no-all-versions "${binaries[@]}" 2>/dev/null) || true
   for entry in "${windows_dep_sources[@]}"; do
-    ver=$(windows_source_version "${entry#*:}") || {
+    local ver
+    # The paragraph of that package: its Version, or the source's own
+    # version when a binNMU gave the binary one of its own.
+    ver=$(awk -v RS= -v want="${entry#*:}" '
+      { pkg = ""; ver = ""; src = ""
+        n = split($0, lines, "\n")
+        for (i = 1; i <= n; i++) {
+          if (lines[i] ~ /^Package: /) pkg = substr(lines[i], 10)
+          if (lines[i] ~ /^Version: /) ver = substr(lines[i], 10)
+          if (lines[i] ~ /^Source: .*\(.*\)/) { src = lines[i]; sub(/^[^(]*\(/, "", src); sub(/\).*/, "", src) }
+        }
+        if (pkg == want) { print (src != "" ? src : ver); exit } }' <<<"$info")
+    [[ -n "$ver" ]] || {
       echo "windows: no version of ${entry#*:} in the package lists" >&2
       return 1
     }
     printf '%s=%s\n' "${entry%%:*}" "$ver"
   done
-  printf 'gcc-mingw=%s\n' "$(dpkg-query -W -f='${Version}' gcc-mingw-w64-x86-64-posix 2>/dev/null)"
-  printf 'zlib-mingw=%s\n' "$(dpkg-query -W -f='${Version}' libz-mingw-w64-dev 2>/dev/null)"
-  printf 'googletest=%s\n' "$(dpkg-query -W -f='${Version}' googletest 2>/dev/null)"
+  dpkg-query -W -f='gcc-mingw=${Version}\n' gcc-mingw-w64-x86-64-posix 2>/dev/null
+  dpkg-query -W -f='zlib-mingw=${Version}\n' libz-mingw-w64-dev 2>/dev/null
+  dpkg-query -W -f='googletest=${Version}\n' googletest 2>/dev/null
 }
 
 windows_deps_dir() {

@@ -133,7 +133,7 @@ void OpenKept() {
   gameBegun = false;
   const std::string path = TitleRecordingPath();
   if (path.empty()) return;
-  kept.file = std::fopen(path.c_str(), "w");
+  kept.file = OpenWrite(path);
   kept.path = path;
   kept.waiting.clear();
   kept.secondWritten = -1;
@@ -281,7 +281,7 @@ bool StartRecording(const std::string& path, const std::string& v, GameHandlers*
                     std::string* error) {
   // Opened for writing exactly as given, with the usual permissions.
   version = v;
-  session.file = std::fopen(path.c_str(), "w");
+  session.file = OpenWrite(path);
   session.path = path;
   session.waiting.clear();
   session.secondWritten = -1;

@@ -166,9 +166,8 @@ play_game() {
   [[ -f "$roaming/tazu.conf" ]] && ok "the settings file is %APPDATA%\\tazu\\tazu.conf" ||
     bad "no settings file in $roaming"
 
-  # The help card's third page: where the files live on Windows.
-  xdotool key F1
-  sleep 0.4
+  # The first start shows the help card; its third page says where the
+  # files live on Windows.
   xdotool key Right
   sleep 0.2
   xdotool key Right
@@ -258,8 +257,10 @@ play_game() {
   else
     bad "the kept recording replays natively to another state"
   fi
+  # At 2x the window shows each of the picture's pixels as a 2x2 square.
   local n
-  n=$(x_diff "$shots/window-goal.png" "$X_TMP/replay-goal.png" 0 0 320 400)
+  convert "$X_TMP/replay-goal.png" -sample 200% "$X_TMP/replay-goal-2x.png"
+  n=$(x_diff "$shots/window-goal.png" "$X_TMP/replay-goal-2x.png" 0 0 640 800)
   [[ "$n" == 0 ]] && ok "the window's goal picture is the native runner's frame, pixel for pixel" ||
     bad "$n pixels of the window's goal picture differ from the native runner's frame"
   wine "$cross/tazu.exe" --scores >"$X_TMP/scores.txt" 2>&1
@@ -278,14 +279,14 @@ if [[ -f "$saver" ]]; then
   mkdir -p "$data"
   wdata=$(winepath -w "$data")
   for k in 1 2; do
-    TAZU_DATA_DIR="$wdata" wine "$saver" save $((k * 1000)) 50 >"$X_TMP/saver-$k.out" 2>&1 &
+    XDG_DATA_HOME="$wdata" wine "$saver" save $((k * 1000)) 50 >"$X_TMP/saver-$k.out" 2>&1 &
     eval "saver_$k=\$!"
   done
   wait "$saver_1"
   r1=$?
   wait "$saver_2"
   r2=$?
-  TAZU_DATA_DIR="$wdata" wine "$saver" check >"$X_TMP/saver-check.txt" 2>&1
+  XDG_DATA_HOME="$wdata" wine "$saver" check >"$X_TMP/saver-check.txt" 2>&1
   kept=$(tail -n +2 "$X_TMP/saver-check.txt" | wc -l)
   if [[ $r1 == 0 && $r2 == 0 && "$(head -n1 "$X_TMP/saver-check.txt")" == good && $kept == 100 ]]; then
     ok "two copies saving 50 results each at once: all 100 kept (LockFileEx)"
@@ -293,7 +294,7 @@ if [[ -f "$saver" ]]; then
     bad "two savers at once: status $r1 and $r2, $kept results kept: $(head -n1 "$X_TMP/saver-check.txt")"
   fi
   printf 'tazu-bests 1\ngame 2026-01-01 10:00:00 0 410 90 11 0 0 -\n\x00\x01garbage' >"$data/tazu/bests"
-  TAZU_DATA_DIR="$wdata" wine "$saver" save 900 1 >/dev/null 2>"$X_TMP/damaged.err"
+  XDG_DATA_HOME="$wdata" wine "$saver" save 900 1 >/dev/null 2>"$X_TMP/damaged.err"
   aside=$(ls "$data/tazu/" | grep '^bests\.damaged-' | head -n1)
   if [[ "$(grep -c '' "$X_TMP/damaged.err")" == 1 && -n "$aside" ]] &&
     grep -q "moved it to .*bests\.damaged-" "$X_TMP/damaged.err"; then
@@ -405,9 +406,12 @@ installer_test() {
 
   wine "$app/uninstall.exe" /S >"$X_TMP/uninstall.log" 2>&1
   wineserver -w
+  # The uninstaller runs as a copy of itself in %TEMP% (Un.exe), which
+  # Windows removes at the next restart: not the program's.
   local left
   left=$(cd "$X_TMP/install" && find . -path ./drive_c/windows -prune -o -type f -print | LC_ALL=C sort |
-    comm -13 <(printf '%s\n' "$before") - | grep -v -e '\.reg$' -e '/AppData/Roaming/tazu/' -e '/AppData/Local/tazu/')
+    comm -13 <(printf '%s\n' "$before") - | grep -v -e '\.reg$' -e '/AppData/Roaming/tazu/' -e '/AppData/Local/tazu/' \
+      -e '/Temp/~nsu[0-9]*\.tmp/Un\.exe$')
   wine reg query "$key" >/dev/null 2>&1 && bad "the uninstall entry is still listed"
   if [[ ! -e "$app" && ! -e "$start" && -z "$left" ]]; then
     ok "the uninstaller left nothing of the program behind"
