@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "keep/bests.h"
+#include "keep/files.h"
 #include "platform/files.h"
 #include "platform/program.h"
-#include "shell/bests.h"
-#include "shell/files.h"
 
 namespace {
 

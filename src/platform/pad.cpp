@@ -158,6 +158,14 @@ bool InputFromName(std::string_view name, Input* input) {
   }
   const SDL_Keycode key = SDL_GetKeyFromName(text.c_str());
   if (key == SDLK_UNKNOWN) return false;
+  // SDL reads a byte that is no UTF-8 as a key it then names with a
+  // control character: only a key whose name is text and reads back is
+  // one a settings file can hold.
+  const std::string named = SDL_GetKeyName(key);
+  if (named.empty() || SDL_GetKeyFromName(named.c_str()) != key ||
+      std::any_of(named.begin(), named.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }))
+    return false;
   *input = {InputKind::Key, key};
   return true;
 }

@@ -94,16 +94,16 @@ int16_t VirtualKey(SDL_Keycode key) {
     case SDLK_DELETE: return 46;
     case SDLK_KP_0: return 96;
     case SDLK_KP_MULTIPLY: return 106;
-    case SDLK_KP_PLUS: return 107;
-    case SDLK_KP_MINUS: return 109;
+    case SDLK_KP_PLUS: return vbKeyAdd;
+    case SDLK_KP_MINUS: return vbKeySubtract;
     case SDLK_KP_PERIOD: return 110;
     case SDLK_KP_DIVIDE: return 111;
     case SDLK_NUMLOCKCLEAR: return 144;
     case SDLK_SCROLLLOCK: return 145;
     case SDLK_SEMICOLON: return 186;
-    case SDLK_EQUALS: return 187;
+    case SDLK_EQUALS: return vbKeyOemPlus;
     case SDLK_COMMA: return 188;
-    case SDLK_MINUS: return 189;
+    case SDLK_MINUS: return vbKeyOemMinus;
     case SDLK_PERIOD: return 190;
     case SDLK_SLASH: return 191;
     case SDLK_BACKQUOTE: return 192;
@@ -426,18 +426,11 @@ InputEvent KeyInput(const SDL_KeyboardEvent& k) {
 bool HandleKey(const SDL_KeyboardEvent& k, const GameHandlers& handlers, bool* ran) {
   const int16_t code = VirtualKey(k.keysym.sym), shift = ShiftState(k.keysym.mod);
   const bool down = k.type == SDL_KEYDOWN;
-  const WindowKeyResult r = WindowKey(&windowKeys, code, shift, down, k.repeat != 0);
+  const KeyRoute r = RouteKey(&windowKeys, handlers, code, shift, down, k.repeat != 0);
   if (r.quit) return false;
   if (r.toggle) ToggleFullscreen();
-  if (r.card && handlers.CardKey != nullptr) {
-    const bool was = CardShown();
-    handlers.CardKey(code, shift);
-    // The card takes the keyboard, as another window would: a key held as
-    // it opens is let go, or the player would walk on by itself after it.
-    if (!was && CardShown() && handlers.KeyUp != nullptr) handlers.KeyUp(0, 0);
-    *ran = true;
-  }
-  if (r.swallowed) return true;
+  if (r.ran) *ran = true;
+  if (!r.game) return true;
   if (handlers.Press != nullptr) {
     handlers.Press(KeyInput(k));
     *ran = true;
