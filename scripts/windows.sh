@@ -131,11 +131,12 @@ windows_build() {
   scripts/deps.sh windows
   windows_native
   windows_cross tazu tazu-script
-  local zip="$out/tazu-$version-win64.zip" setup="$out/tazu-$version-setup.exe" newer=1
-  if [[ -f "$zip" && -f "$setup" ]]; then
-    newer=$(windows_package_inputs | xargs -d '\n' find 2>/dev/null -newer "$zip" -o -newer "$setup" | wc -l)
-  fi
-  if [[ $newer -gt 0 ]]; then
+  local zip="$out/tazu-$version-win64.zip" setup="$out/tazu-$version-setup.exe" f stale=0
+  [[ -f "$zip" && -f "$setup" ]] || stale=1
+  while read -r f; do
+    [[ "$f" -nt "$zip" || "$f" -nt "$setup" ]] && stale=1
+  done < <(windows_package_inputs)
+  if [[ $stale -eq 1 ]]; then
     windows_stage
     windows_zip
     windows_installer

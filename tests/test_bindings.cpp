@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "environment.h"
 #include "keep/bindings.h"
 #include "keep/conf.h"
 #include "platform/input.h"
@@ -17,7 +18,6 @@
 #include "platform/window.h"
 #include "shell/shell.h"
 #include "state/state.h"
-#include "environment.h"
 
 namespace {
 

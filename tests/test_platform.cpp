@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "environment.h"
 #include "platform/clock.h"
 #include "platform/png.h"
 #include "platform/random.h"
 #include "platform/video.h"
 #include "platform/window.h"
-#include "environment.h"
 
 namespace {
 

@@ -71,8 +71,9 @@ const std::vector<std::vector<CardLine>> kPages = {
         {Row::Text, N_("Start：迷路ではこの説明（一時停止）")},
         {Row::Text, N_("説明の中：十字キーでページ、Bで閉じる")},
         {Row::Heading, N_("キーとボタンの割り当て")},
-        {Row::Text, UserFolderNames() == FolderNames::Windows ? N_("%APPDATA%\\tazu\\tazu.conf に書く")
-                                                              : N_("~/.config/tazu/tazu.conf に書く")},
+        {Row::Text, UserFolderNames() == FolderNames::Windows
+                        ? N_("%APPDATA%\\tazu\\tazu.conf に書く")
+                        : N_("~/.config/tazu/tazu.conf に書く")},
         {Row::Text, N_("例：Up = Up, W, pad:dpup")},
         {Row::Text, N_("tazu --bindings：今の割り当てを表示")},
         {Row::Heading, N_("再生（tazu --replay FILE）")},
