@@ -90,7 +90,8 @@ const std::string kGoldenDir = std::string(TAZU_SOURCE_DIR) + "/tests/golden/";
 // its own in golden/windows/.
 std::string CardGolden(const std::string& lang, int page) {
   const std::string name = "card-" + lang + "-" + std::to_string(page) + ".png";
-  const std::string own = kGoldenDir + "windows/" + name;
+  std::string own = kGoldenDir;
+  own.append("windows/").append(name);
   if (UserFolderNames() == FolderNames::Windows && fs::exists(own)) return own;
   return kGoldenDir + name;
 }
@@ -116,7 +117,7 @@ TEST(HelpCard, Pages) {
                           ReadPng(shot.string(), &now, &cw, &ch) && common == now;
         if (!same) {
           fs::create_directories(kGoldenDir + "windows");
-          fs::copy_file(shot, kGoldenDir + "windows/" + name + ".png",
+          fs::copy_file(shot, fs::path(kGoldenDir) / "windows" / (name + ".png"),
                         fs::copy_options::overwrite_existing);
         }
       } else if (updating) {
