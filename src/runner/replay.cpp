@@ -69,7 +69,7 @@ void Report(const std::string& path, const std::string& text) {
     at = end == std::string::npos ? text.size() : end + 1;
     const std::string prefix = "tazu-script: ";
     if (line.starts_with(prefix)) line = line.substr(prefix.size());
-    if (!line.empty()) Warn(path + ": " + line);
+    if (!line.empty()) Warn(path + ": " + line.c_str());
   }
 }
 
