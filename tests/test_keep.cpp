@@ -448,7 +448,7 @@ TEST_F(TempHome, WindowStateFilesThatCannotBeUsed) {
     }
     if (name == "cut") std::ofstream(path) << "version = 1\nwidth = 64";
     testing::internal::CaptureStderr();
-    const WindowState w = LoadWindowState(true);
+    const WindowPlace w = LoadWindowState(true);
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(w.width, 0) << name;
     EXPECT_EQ(said.substr(0, said.find(" (")), "tazu: cannot use " + path) << name;

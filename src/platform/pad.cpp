@@ -26,14 +26,7 @@ bool started = false;
 constexpr Uint64 kLookForPadsMs = 1000;
 Uint64 nextLook = 0;
 
-int16_t KeyboardShift() {
-  const SDL_Keymod mod = SDL_GetModState();
-  int state = 0;
-  if (mod & KMOD_SHIFT) state += vbShiftMask;
-  if (mod & KMOD_CTRL) state += vbCtrlMask;
-  if (mod & KMOD_ALT) state += vbAltMask;
-  return static_cast<int16_t>(state);
-}
+int16_t KeyboardShift() { return ShiftState(static_cast<uint16_t>(SDL_GetModState())); }
 
 void Send(Pad& pad, int32_t control, bool down, void (*press)(const InputEvent&)) {
   if (pad.held[control] == down) return;

@@ -17,9 +17,6 @@
 
 namespace {
 
-// Keys of the replay itself; the game gets only the recording's.
-constexpr int16_t kKeyPlus = 187, kKeyPadPlus = 107, kKeyMinus = 189, kKeyPadMinus = 109;
-
 struct ReplayState {
   // Read as it plays: a recording can be large.
   LineReader in;
@@ -159,6 +156,7 @@ void ReplayTick() {
   }
 }
 
+// Keys of the replay itself; the game gets only the recording's.
 void ReplayKeyDown(int16_t keyCode, int16_t) {
   switch (keyCode) {
     case vbKeySpace:
@@ -172,13 +170,13 @@ void ReplayKeyDown(int16_t keyCode, int16_t) {
         Say("stepped");
       }
       break;
-    case kKeyPlus:
-    case kKeyPadPlus:
+    case vbKeyOemPlus:
+    case vbKeyAdd:
       if (replay.quarters < kFastestQuarters) replay.quarters *= 2;
       Say("speed " + Speed());
       break;
-    case kKeyMinus:
-    case kKeyPadMinus:
+    case vbKeyOemMinus:
+    case vbKeySubtract:
       if (replay.quarters > kSlowestQuarters) replay.quarters /= 2;
       Say("speed " + Speed());
       break;
