@@ -125,11 +125,21 @@ Bindings bindings;
 bool firstStart = false;
 WindowPlace place;
 
-// Once the window is open: the --record file starts (a start that fails
-// leaves an earlier file of that name as it was), then the kept recording,
-// then bound keys and pad buttons reach the game, and its recordings, as
-// the keys they stand for.
-bool WindowOpened(GameHandlers* handlers) {
+// The input chain, in the order an event goes through it:
+//   the window's own keys and the card (RouteKey, in the window),
+//   the bindings: a key or pad button as the game key it stands for,
+//   the recorder: each event written to the --record file and to the kept
+//     recording before the game sees it (one wrapper for both),
+//   the game: KeyDown, KeyUp and Timer.
+// Built here, once the window is open, from the game outwards: each step
+// wraps the handlers the one before it left. The --record file starts
+// before the kept recording, which then begins with the same seed; one
+// that cannot start leaves an earlier file of that name as it was, and the
+// window closes.
+bool ChainInput(GameHandlers* handlers) {
+  handlers->KeyDown = KeyDown;
+  handlers->KeyUp = KeyUp;
+  handlers->Tick = Timer;
   std::string error;
   if (options.record && !StartRecording(options.recordPath, TAZU_VERSION, handlers, &error)) {
     Warn(error);
@@ -137,6 +147,11 @@ bool WindowOpened(GameHandlers* handlers) {
   }
   KeepGames(TAZU_VERSION, handlers);
   UseBindings(bindings, handlers);
+  return true;
+}
+
+bool WindowOpened(GameHandlers* handlers) {
+  if (!ChainInput(handlers)) return false;
   // A new player is shown the keys once, over the title.
   if (firstStart) CardKey(vbKeyF1, 0);
   return true;
@@ -282,10 +297,7 @@ int main(int argc, char** argv) {
 
   if (o.replay) return RunReplay(o.replayPath, settings.scale, &place);
 
-  GameHandlers handlers;
-  handlers.KeyDown = KeyDown;
-  handlers.KeyUp = KeyUp;
-  handlers.Tick = Timer;
+  GameHandlers handlers;  // the game's own keys and ticks: ChainInput
   handlers.CardKey = CardKey;
   handlers.Unfocused = Unfocused;
   handlers.Opened = WindowOpened;
