@@ -16,6 +16,7 @@
 #include "keep/record.h"
 #include "keep/recordings.h"
 #include "keep/settings.h"
+#include "platform/files.h"
 #include "platform/program.h"
 #include "platform/window.h"
 #include "runner/replay.h"
@@ -76,11 +77,18 @@ constexpr const char* kHelp =
     "  Start              Space on the title and after the goal; in play the\n"
     "                     help card, the game paused\n"
     "  on the help card   d-pad or left stick: its pages; B, Back or Start: close\n"
-    "\n"
+    "\n";
+
+// Where the files live, as the system names its folders.
+constexpr const char* kHelpFilesXdg =
     "files: settings and key bindings in $XDG_CONFIG_HOME/tazu/tazu.conf\n"
     "(~/.config), one line a game key, such as  Up = Up, W, pad:dpup ; bests in\n"
     "$XDG_DATA_HOME/tazu (~/.local/share); recordings and the window's size in\n"
     "$XDG_STATE_HOME/tazu (~/.local/state). See man 6 tazu.\n";
+constexpr const char* kHelpFilesWindows =
+    "files: settings and key bindings in %APPDATA%\\tazu\\tazu.conf, one line a\n"
+    "game key, such as  Up = Up, W, pad:dpup ; bests in %APPDATA%\\tazu;\n"
+    "recordings and the window's size in %LOCALAPPDATA%\\tazu. See README.txt.\n";
 
 int Usage(const std::string& what) {
   Warn(what + "; see 'tazu --help'");
@@ -173,8 +181,13 @@ std::optional<int> ReadOptions(int argc, char** argv) {
     std::string value;
     if (arg == "--help" || arg == "--version") {
       if (argc > 2) return Usage(std::string(arg) + " takes no other argument");
-      if (arg == "--help") std::fputs(kHelp, stdout);
-      else std::printf("tazu %s\n", TAZU_VERSION);
+      if (arg == "--help") {
+        std::fputs(kHelp, stdout);
+        std::fputs(UserFolderNames() == FolderNames::Windows ? kHelpFilesWindows : kHelpFilesXdg,
+                   stdout);
+      } else {
+        std::printf("tazu %s\n", TAZU_VERSION);
+      }
       return 0;
     } else if (arg == "--bindings") {
       o.printBindings = true;

@@ -139,7 +139,7 @@ void OpenKept() {
   rec.gameBegun = false;
   const std::string path = TitleRecordingPath();
   if (path.empty()) return;
-  rec.kept.file = std::fopen(path.c_str(), "w");
+  rec.kept.file = OpenWrite(path);
   rec.kept.path = path;
   rec.kept.waiting.clear();
   rec.kept.secondWritten = -1;
@@ -289,7 +289,7 @@ bool StartRecording(const std::string& path, const std::string& v, GameHandlers*
                     std::string* error) {
   // Opened for writing exactly as given, with the usual permissions.
   rec.version = v;
-  rec.session.file = std::fopen(path.c_str(), "w");
+  rec.session.file = OpenWrite(path);
   rec.session.path = path;
   rec.session.waiting.clear();
   rec.session.secondWritten = -1;
