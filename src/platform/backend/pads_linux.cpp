@@ -51,7 +51,8 @@ bool EventDeviceIsPad(const std::string& path) {
                     ioctl(fd, EVIOCGBIT(EV_ABS, sizeof axes), axes.data()) >= 0;
   close(fd);
   if (!read) return true;  // a device that will not say: SDL may make a pad of it
-  if (AnyIn(keys, BTN_JOYSTICK, BTN_DIGI) || AnyIn(keys, BTN_TRIGGER_HAPPY, BTN_TRIGGER_HAPPY40 + 1))
+  if (AnyIn(keys, BTN_JOYSTICK, BTN_DIGI) ||
+      AnyIn(keys, BTN_TRIGGER_HAPPY, BTN_TRIGGER_HAPPY40 + 1))
     return true;
   const bool pointer = Has(keys, BTN_LEFT) || Has(keys, BTN_TOUCH) || Has(keys, BTN_TOOL_PEN) ||
                        Has(keys, BTN_TOOL_FINGER);
