@@ -1,5 +1,6 @@
 // tazu-icon-png FILE [SIZE]: writes the built-in 32x32 icon as a PNG with
-// alpha, for the desktop entry; at SIZE x SIZE when given (16 to 256).
+// alpha, for the desktop entry and the web page; at SIZE x SIZE when given
+// (16 to 512).
 #include <cstdio>
 #include <string>
 
@@ -14,8 +15,8 @@ int main(int argc, char** argv) {
     size =
         s.size() <= 3 && s.find_first_not_of("0123456789") == std::string::npos ? std::stoi(s) : 0;
   }
-  if (argc < 2 || argc > 3 || size < 16 || size > 256) {
-    std::fprintf(stderr, "usage: tazu-icon-png FILE.png [SIZE, 16 to 256]\n");
+  if (argc < 2 || argc > 3 || size < 16 || size > 512) {
+    std::fprintf(stderr, "usage: tazu-icon-png FILE.png [SIZE, 16 to 512]\n");
     return 2;
   }
   const std::vector<uint32_t> pixels = IconAtSize(IconPixels(), size);
