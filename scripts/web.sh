@@ -88,9 +88,10 @@ fonts() {
   japanese=$(fc-match -f '%{file}' 'IPAMincho')
   latin=$(fc-match -f '%{file}' 'DejaVu Sans')
   local name full
-  for name in ipam dejavu; do
+  # Named as the game looks for them (src/platform/backend/fonts_web.cpp).
+  for name in ipam DejaVuSans; do
     full=$japanese
-    [[ $name == dejavu ]] && full=$latin
+    [[ $name == DejaVuSans ]] && full=$latin
     pyftsubset "$full" --text-file="$dir/chars.txt" --output-file="$site/fonts/$name.ttf" \
       --layout-features='*' --name-IDs='*' --notdef-outline 2>/dev/null
     "$dir/glyphs" "$full" "$site/fonts/$name.ttf" "$dir/chars.txt" >"$dir/$name.check"

@@ -345,7 +345,7 @@
       row.insertCell().textContent = T.difficulty[d];
       const best = s && s.bests ? s.bests.find((b) => b.difficulty === ['Easy', 'Normal', 'Hard'][d]) : null;
       row.insertCell().textContent = best && best.score != null ? `${best.score}` : '-';
-      row.insertCell().textContent = best && best.time != null ? `${best.time}` : '-';
+      row.insertCell().textContent = best && best.seconds != null ? `${best.seconds}` : '-';
     }
     const list = $('games');
     list.textContent = '';
@@ -405,7 +405,7 @@
       const ready = [];
       // The faces, cut to the glyphs the game draws.
       FS.mkdirTree('/fonts');
-      for (const name of ['ipam.ttf', 'dejavu.ttf']) {
+      for (const name of ['ipam.ttf', 'DejaVuSans.ttf']) {
         ready.push(fetch(`fonts/${name}`).then((r) => {
           if (!r.ok) throw new Error(`fonts/${name}: ${r.status}`);
           return r.arrayBuffer();

@@ -41,6 +41,12 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 // Every test the platform can run: the scenarios against their outputs byte
 // for byte, the golden frames pixel for pixel (drawn in the page's cut
 // faces), and the unit tests that need no operating system of their own.
+// Left out, being about the machine under the game rather than the game:
+// SDL's pads (in node there is no navigator; the page test drives a pad),
+// other processes and their liveness, locks between processes and the
+// kinds of file an operating system has besides plain ones.
+const kNotInWasm = ['PadWindow.*', 'FileProcess.*', 'Files.LockKeepsASecondCopyOut',
+  'Files.ReadsOnlyAPlainFileWithinItsLimit', 'TempHome.PruningLeavesAnotherCopysGameInPlay'];
 function wasmUnitTests() {
   const home = path.join(temp, 'node-home');
   fs.mkdirSync(home, { recursive: true });
@@ -49,7 +55,7 @@ function wasmUnitTests() {
                 XDG_STATE_HOME: '', TAZU_FONT_DIR: path.join(site, 'fonts'),
                 SDL_VIDEODRIVER: 'dummy' };
   const run = spawnSync('node', ['--no-experimental-fetch', path.join(out, 'wasm', 'tazu_tests.js'),
-    `--gtest_output=json:${report}`, '--gtest_brief=1'],
+    `--gtest_output=json:${report}`, '--gtest_brief=1', `--gtest_filter=-${kNotInWasm.join(':')}`],
   { cwd: path.join(out, 'wasm'), env, encoding: 'utf8', timeout: 240000 });
   if (!fs.existsSync(report)) {
     result('wasm unit tests', false, `no report (exit ${run.status}): ${(run.stderr || '').slice(-300)}`);
@@ -389,6 +395,67 @@ async function pageTests() {
       await freeze(page);
       const rec = await newestRecording(page);
       check(rec && /\ndown 38 0\n/.test(rec.text), 'no walk from the pad');
+      await page.close();
+    });
+
+    await test('a hidden tab runs no tick, as a stall; it plays on when shown', async () => {
+      const page = await openPage(browser, server, '?lang=ja&sw=0');
+      await tap(page, 'Space');
+      await sleep(300);
+      const ticks = async () => {
+        await page.evaluate(() => window.tazuFlush());
+        const rec = await newestRecording(page);
+        return (rec.text.match(/^tick/gm) || []).length;
+      };
+      await page.evaluate(() => {
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+      });
+      await sleep(200);
+      const before = await ticks();
+      await sleep(1500);
+      const hidden = await ticks();
+      await page.evaluate(() => { delete document.hidden; });
+      await sleep(1000);
+      const shown = await ticks();
+      check(hidden === before, `${hidden - before} ticks while hidden`);
+      check(shown - hidden >= 15 && shown - hidden <= 30, `${shown - hidden} ticks in a second shown`);
+      await page.close();
+    });
+
+    await test('two tabs keep each other\'s files', async () => {
+      const a = await openPage(browser, server, '?lang=ja&sw=0');
+      const b = await openPage(browser, server, '?lang=ja&sw=0');
+      await tap(a, 'Space');
+      await tap(b, 'Space');
+      await sleep(400);
+      await freeze(a);
+      await freeze(b);
+      await sleep(300);
+      const ra = await newestRecording(a), rb = await newestRecording(b);
+      check(ra && rb && ra.name !== rb.name, 'the tabs share a recording name');
+      const seen = await a.evaluate((name) => FS.readdir('/home/web_user/.local/state/tazu/recordings').includes(name), rb.name);
+      check(seen, "tab A does not see tab B's recording");
+      await a.close();
+      await b.close();
+      const c = await openPage(browser, server, '?lang=ja&sw=0');
+      const names = await c.evaluate(() => FS.readdir('/home/web_user/.local/state/tazu/recordings'));
+      check(names.includes(ra.name) && names.includes(rb.name), 'a new tab lacks one of them');
+      await c.close();
+    });
+
+    await test('storage refused: one line in the page, and the game plays on', async () => {
+      const page = await browser.newPage();
+      await page.evaluateOnNewDocument(() => {
+        indexedDB.open = () => { throw new DOMException('refused here', 'SecurityError'); };
+      });
+      await page.goto(`${server.url}?lang=en&sw=0`, { waitUntil: 'load' });
+      await page.waitForFunction('window.tazuRunning === true', { timeout: 20000 });
+      const line = await lineText(page);
+      check(/keeps nothing/.test(line) && /SecurityError/.test(line), `line: "${line}"`);
+      const before = await canvasPixels(page);
+      await tap(page, 'Space');
+      await sleep(300);
+      check(samePicture(before, await canvasPixels(page)) !== '', 'no game without storage');
       await page.close();
     });
 
