@@ -43,10 +43,11 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 // faces), and the unit tests that need no operating system of their own.
 // Left out, being about the machine under the game rather than the game:
 // SDL's pads (in node there is no navigator; the page test drives a pad),
-// other processes and their liveness, locks between processes and the
-// kinds of file an operating system has besides plain ones.
+// other processes and their liveness, locks between processes, read-only
+// files and the kinds of file an operating system has besides plain ones.
 const kNotInWasm = ['PadWindow.*', 'FileProcess.*', 'Files.LockKeepsASecondCopyOut',
-  'Files.ReadsOnlyAPlainFileWithinItsLimit', 'TempHome.PruningLeavesAnotherCopysGameInPlay'];
+  'Files.ReadsOnlyAPlainFileWithinItsLimit', 'TempHome.PruningLeavesAnotherCopysGameInPlay',
+  'TempHome.SavingThroughALinkAndIntoAReadOnlyFile', 'TempHome.WindowStateFilesThatCannotBeUsed'];
 function wasmUnitTests() {
   const home = path.join(temp, 'node-home');
   fs.mkdirSync(home, { recursive: true });
@@ -423,23 +424,30 @@ async function pageTests() {
     });
 
     await test('two tabs keep each other\'s files', async () => {
+      const list = (p) => p.evaluate(() => FS.readdir('/home/web_user/.local/state/tazu/recordings')
+        .filter((n) => n.endsWith('.tazu')).sort());
       const a = await openPage(browser, server, '?lang=ja&sw=0');
       const b = await openPage(browser, server, '?lang=ja&sw=0');
+      const before = new Set(await list(a));
+      // A tab in the background runs no tick: each plays in front in turn.
+      await a.bringToFront();
       await tap(a, 'Space');
+      await sleep(300);
+      await b.bringToFront();
       await tap(b, 'Space');
-      await sleep(400);
+      await sleep(300);
       await freeze(a);
       await freeze(b);
       await sleep(300);
-      const ra = await newestRecording(a), rb = await newestRecording(b);
-      check(ra && rb && ra.name !== rb.name, 'the tabs share a recording name');
-      const seen = await a.evaluate((name) => FS.readdir('/home/web_user/.local/state/tazu/recordings').includes(name), rb.name);
-      check(seen, "tab A does not see tab B's recording");
+      const inA = await list(a), inB = await list(b);
+      const fresh = inA.filter((n) => !before.has(n));
+      check(fresh.length >= 2, `${fresh.length} new recordings seen by tab A`);
+      check(JSON.stringify(inA) === JSON.stringify(inB), 'the tabs see different recordings');
       await a.close();
       await b.close();
       const c = await openPage(browser, server, '?lang=ja&sw=0');
-      const names = await c.evaluate(() => FS.readdir('/home/web_user/.local/state/tazu/recordings'));
-      check(names.includes(ra.name) && names.includes(rb.name), 'a new tab lacks one of them');
+      const inC = await list(c);
+      check(fresh.every((n) => inC.includes(n)), 'a new tab lacks one of them');
       await c.close();
     });
 
