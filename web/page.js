@@ -347,20 +347,35 @@
       row.insertCell().textContent = best && best.score != null ? `${best.score}` : '-';
       row.insertCell().textContent = best && best.seconds != null ? `${best.seconds}` : '-';
     }
+    // The last games with their results, newest first; then any other kept
+    // recording (a game given up, the one under way).
     const list = $('games');
     list.textContent = '';
     let names = [];
-    try { names = FS.readdir(recordingsDir()).filter((n) => n.endsWith('.tazu')).sort().reverse(); } catch (e) { /* none yet */ }
-    if (names.length === 0) list.insertAdjacentHTML('beforeend', `<li>${T.noGames}</li>`);
-    for (const name of names.slice(0, 10)) {
+    try { names = FS.readdir(recordingsDir()).filter((n) => /^\d.*\.tazu$/.test(n)).sort().reverse(); } catch (e) { /* none yet */ }
+    const rows = [];
+    const listed = new Set();
+    for (const g of (s && s.last_games) || []) {
+      const name = g.recording && names.includes(g.recording) ? g.recording : null;
+      if (name) listed.add(name);
+      const d = ['Easy', 'Normal', 'Hard'].indexOf(g.difficulty);
+      rows.push({ text: `${g.date} ${T.difficulty[d] || g.difficulty} ${g.score} (${g.seconds}s)`, name });
+    }
+    for (const name of names)
+      if (!listed.has(name))
+        rows.push({ text: name.slice(0, 15).replace(/^(\d{4})(\d\d)(\d\d)-(\d\d)(\d\d)(\d\d)$/, '$1-$2-$3 $4:$5:$6'), name });
+    if (rows.length === 0) list.insertAdjacentHTML('beforeend', `<li>${T.noGames}</li>`);
+    for (const row of rows.slice(0, 12)) {
       const li = document.createElement('li');
-      li.textContent = name.slice(0, 15).replace(/^(\d{4})(\d\d)(\d\d)-(\d\d)(\d\d)(\d\d)$/, '$1-$2-$3 $4:$5:$6');
-      for (const [label, act] of [[T.replay, () => replayBytes(FS.readFile(recordingPath(name)))],
-        [T.download, () => download(name)]]) {
-        const b = document.createElement('button');
-        b.textContent = label;
-        b.addEventListener('click', act);
-        li.appendChild(b);
+      li.textContent = row.text;
+      if (row.name) {
+        for (const [label, act] of [[T.replay, () => replayBytes(FS.readFile(recordingPath(row.name)))],
+          [T.download, () => download(row.name)]]) {
+          const b = document.createElement('button');
+          b.textContent = label;
+          b.addEventListener('click', act);
+          li.appendChild(b);
+        }
       }
       list.appendChild(li);
     }
@@ -371,7 +386,7 @@
   });
   async function share() {
     let names = [];
-    try { names = FS.readdir(recordingsDir()).filter((n) => n.endsWith('.tazu')).sort(); } catch (e) { /* none */ }
+    try { names = FS.readdir(recordingsDir()).filter((n) => /^\d.*\.tazu$/.test(n)).sort(); } catch (e) { /* none */ }
     // The last game that ended: the newest may be the one under way.
     const done = names.filter((n) => FS.stat(recordingPath(n)).size > 0);
     if (done.length === 0) { say(T.shareNone); return; }

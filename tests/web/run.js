@@ -3,7 +3,7 @@
 // from a free port. Prints "N passed, N failed".
 // Usage: node tests/web/run.js BUILD-WEB-DIR
 'use strict';
-const { execFileSync, spawnSync } = require('child_process');
+const { execFileSync, spawn, spawnSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
@@ -48,18 +48,29 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const kNotInWasm = ['PadWindow.*', 'FileProcess.*', 'Files.LockKeepsASecondCopyOut',
   'Files.ReadsOnlyAPlainFileWithinItsLimit', 'TempHome.PruningLeavesAnotherCopysGameInPlay',
   'TempHome.SavingThroughALinkAndIntoAReadOnlyFile', 'TempHome.WindowStateFilesThatCannotBeUsed'];
-function wasmUnitTests() {
+// spawnSync's result, without holding up the page tests meanwhile.
+function run(cmd, args, options) {
+  return new Promise((resolve) => {
+    const child = spawn(cmd, args, options);
+    const stdout = [], stderr = [];
+    child.stdout.on('data', (d) => stdout.push(d));
+    child.stderr.on('data', (d) => stderr.push(d));
+    child.on('close', (status) => resolve({ status, stdout: Buffer.concat(stdout),
+      stderr: Buffer.concat(stderr).toString() }));
+  });
+}
+async function wasmUnitTests() {
   const home = path.join(temp, 'node-home');
   fs.mkdirSync(home, { recursive: true });
   const report = path.join(temp, 'gtest.json');
   const env = { ...process.env, HOME: home, XDG_CONFIG_HOME: '', XDG_DATA_HOME: '',
                 XDG_STATE_HOME: '', TAZU_FONT_DIR: path.join(site, 'fonts'),
                 SDL_VIDEODRIVER: 'dummy' };
-  const run = spawnSync('node', ['--no-experimental-fetch', path.join(out, 'wasm', 'tazu_tests.js'),
+  const done = await run('node', ['--no-experimental-fetch', path.join(out, 'wasm', 'tazu_tests.js'),
     `--gtest_output=json:${report}`, '--gtest_brief=1', `--gtest_filter=-${kNotInWasm.join(':')}`],
-  { cwd: path.join(out, 'wasm'), env, encoding: 'utf8', timeout: 240000 });
+  { cwd: path.join(out, 'wasm'), env });
   if (!fs.existsSync(report)) {
-    result('wasm unit tests', false, `no report (exit ${run.status}): ${(run.stderr || '').slice(-300)}`);
+    result('wasm unit tests', false, `no report (exit ${done.status}): ${done.stderr.slice(-300)}`);
     return;
   }
   const r = JSON.parse(fs.readFileSync(report, 'utf8'));
@@ -76,15 +87,15 @@ function wasmUnitTests() {
 
 // The scenario runner itself in wasm: each scenario's output as tazu-script
 // prints it, against the native runner's.
-function wasmScenarios() {
+async function wasmScenarios() {
   const dir = path.join(root, 'tests', 'scenarios');
   const names = fs.readdirSync(dir).filter((n) => n.endsWith('.tazu')).sort();
   const differ = [];
   for (const n of names) {
     const file = path.join(dir, n);
     const native = spawnSync(path.join(out, 'native', 'tazu-script'), [file], { encoding: 'buffer' });
-    const wasm = spawnSync('node', ['--no-experimental-fetch', path.join(out, 'wasm', 'tazu-script.js'), file],
-      { encoding: 'buffer', env: { ...process.env, TAZU_FONT_DIR: path.join(site, 'fonts') } });
+    const wasm = await run('node', ['--no-experimental-fetch', path.join(out, 'wasm', 'tazu-script.js'), file],
+      { env: { ...process.env, TAZU_FONT_DIR: path.join(site, 'fonts') } });
     if (native.status !== wasm.status || Buffer.compare(native.stdout, wasm.stdout) !== 0)
       differ.push(n);
   }
@@ -415,11 +426,14 @@ async function pageTests() {
       const before = await ticks();
       await sleep(1500);
       const hidden = await ticks();
+      const t0 = Date.now();
       await page.evaluate(() => { delete document.hidden; });
       await sleep(1000);
       const shown = await ticks();
+      const most = (Date.now() - t0) / 40 + 2;
       check(hidden === before, `${hidden - before} ticks while hidden`);
-      check(shown - hidden >= 15 && shown - hidden <= 30, `${shown - hidden} ticks in a second shown`);
+      check(shown - hidden >= 15 && shown - hidden <= most,
+        `${shown - hidden} ticks in ${Date.now() - t0} ms shown`);
       await page.close();
     });
 
@@ -493,13 +507,96 @@ async function pageTests() {
   }
 }
 
+// A whole Easy game won by keys, walking the maze's own route as the
+// game's soak tools do, in a browser of its own beside the other tests:
+// its result is a best that a reload keeps, and its link fits in 4 KB.
+async function goalTest() {
+  if (only && !only.test('won')) return;
+  const server = await serve(site);
+  const browser = await launch();
+  try {
+    await test('a won Easy game: its best survives a reload, its link fits in 4 KB', async () => {
+      const page = await openPage(browser, server, '?lang=en&sw=0');
+      await tap(page, 'Space');
+      await sleep(200);
+      const kHeading = [0, 0, 270, 90, 180, 0];
+      let won = false;
+      for (let move = 0; move < 600 && !won; move++) {
+        const [digit, floor, heading, , goal] = (await page.evaluate(() => Module.ccall('tazu_route', 'string', [], []))).split(' ');
+        if (goal !== '0') { won = true; break; }
+        if (digit === '-') { await sleep(100); continue; }
+        const dir = Number(digit);
+        let key = 'ArrowUp', shift = false;
+        if (floor === '3' || dir <= 1) {
+          key = dir === 0 ? 'ArrowUp' : 'ArrowDown';
+          shift = true;
+        } else {
+          const turn = ((Math.round(kHeading[dir] - Number(heading)) % 360) + 360) % 360;
+          key = turn === 0 ? 'ArrowUp' : turn === 180 ? 'ArrowDown' : turn === 90 ? 'ArrowRight' : 'ArrowLeft';
+        }
+        if (floor === '3') {
+          const trap = (await page.evaluate(() => Module.ccall('tazu_route', 'string', [], []))).split(' ')[3];
+          key = trap === '0' ? 'ArrowUp' : 'ArrowDown';
+        }
+        if (shift) await page.keyboard.down('Shift');
+        await page.keyboard.down(key);
+        await sleep(70);
+        await page.keyboard.up(key);
+        if (shift) await page.keyboard.up('Shift');
+        await sleep(300);
+      }
+      check(won, 'the goal was not reached');
+      await sleep(500);
+      await page.screenshot({ path: path.join(shots, 'desktop-goal.png') });
+      await page.evaluate(() => window.tazuFlush());
+      const scores = JSON.parse(await page.evaluate(() => Module.ccall('tazu_scores_json', 'string', [], [])));
+      const easy = scores.bests.find((b) => b.difficulty === 'Easy');
+      check(easy && easy.score !== null, 'no Easy best after the goal');
+      await tap(page, 'Space');
+      await sleep(300);
+      await page.evaluate(() => window.tazuFlush());
+      const names = await page.evaluate(() => FS.readdir('/home/web_user/.local/state/tazu/recordings')
+        .filter((n) => n.endsWith('.tazu')).sort());
+      // The won game's recording: the newest but the one the title began.
+      let link = '';
+      for (const name of names.reverse()) {
+        const text = await page.evaluate((n) => FS.readFile(`/home/web_user/.local/state/tazu/recordings/${n}`, { encoding: 'utf8' }), name);
+        if (!/\nseed /.test(text) || text.split('\n').length < 50) continue;
+        link = await page.evaluate(async (t) => {
+          const packed = await new Response(new Blob([t]).stream().pipeThrough(new CompressionStream('deflate'))).arrayBuffer();
+          let s = '';
+          for (const b of new Uint8Array(packed)) s += String.fromCharCode(b);
+          return `${location.origin}${location.pathname}?lang=en#r=${btoa(s).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '')}`;
+        }, text);
+        console.log(`web: the won game's recording ${text.length} bytes, its link ${link.length} bytes`);
+        break;
+      }
+      check(link && link.length <= 4096, `link of ${link.length} bytes`);
+      await page.reload({ waitUntil: 'load' });
+      await page.waitForFunction('window.tazuRunning === true');
+      await page.click('#panel-button');
+      await sleep(300);
+      const kept = await page.$eval('#bests', (e) => e.innerText);
+      check(/Easy\s+\d+/.test(kept), `bests after the reload: ${kept.replace(/\s+/g, ' ')}`);
+      await page.screenshot({ path: path.join(shots, 'desktop-panel-best.png') });
+      await page.close();
+    });
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+}
+
 (async () => {
   const t0 = Date.now();
+  // The won game takes longest: it starts first and runs beside the rest.
+  const goal = !only || only.test('won') ? goalTest() : Promise.resolve();
   if (!only || only.test('wasm')) {
-    wasmUnitTests();
-    wasmScenarios();
+    await wasmUnitTests();
+    await wasmScenarios();
   }
   await pageTests();
+  await goal;
   fs.rmSync(temp, { recursive: true, force: true });
   console.log(`web: screenshots in ${shots}; ${((Date.now() - t0) / 1000).toFixed(1)} s`);
   console.log(`${passed} passed, ${failed} failed`);
