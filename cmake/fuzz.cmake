@@ -6,6 +6,9 @@
 #   tazu_fuzz_view        legal scenes drawn by the real view, bar and texts
 #   tazu_fuzz_script      tazu-script's reader on any text (no view, no files)
 #   tazu_fuzz_script_drawn  the same with the real view and drawing
+#   tazu_fuzz_files       the readers of tazu.conf (settings and bindings),
+#                         the bests and the window's state, each read back
+#   tazu_fuzz_replay      the replay's reading of a file and its header
 if(TAZU_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "TAZU_FUZZ needs clang: configure with CC=clang CXX=clang++")
@@ -70,6 +73,12 @@ if(TAZU_FUZZ)
                    tools/fuzz_null_files.cpp)
   target_compile_definitions(tazu_fuzz_script_drawn PRIVATE TAZU_FUZZ_DRAWN)
   target_link_libraries(tazu_fuzz_script_drawn PRIVATE tazu_fuzz_view_objs)
-  set_property(SOURCE tools/fuzz_script.cpp APPEND PROPERTY COMPILE_OPTIONS
-               -fsanitize-coverage=trace-cmp)
+  tazu_fuzz_target(tazu_fuzz_files tools/fuzz_files.cpp tools/fuzz_null_view.cpp
+                   tools/fuzz_null_files.cpp)
+  tazu_fuzz_target(tazu_fuzz_replay tools/fuzz_replay.cpp tools/fuzz_null_view.cpp
+                   tools/fuzz_null_files.cpp)
+  # The readers' targets look for words too (setting and key names, the
+  # header).
+  set_property(SOURCE tools/fuzz_script.cpp tools/fuzz_files.cpp tools/fuzz_replay.cpp APPEND
+               PROPERTY COMPILE_OPTIONS -fsanitize-coverage=trace-cmp)
 endif()

@@ -8,7 +8,10 @@ pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 
 set(TAZU_BACKEND_SOURCES
+  src/platform/backend/fonts_fontconfig.cpp
+  src/platform/backend/files_posix.cpp
   src/platform/backend/display_linux.cpp
+  src/platform/backend/program_posix.cpp
   src/platform/backend/title_x11.cpp)
 set(TAZU_PLATFORM_INCLUDE_DIRS ${SDL2_INCLUDE_DIRS} ${FREETYPE_INCLUDE_DIRS}
     ${FONTCONFIG_INCLUDE_DIRS} ${PNG_INCLUDE_DIRS} ${X11_INCLUDE_DIRS})

@@ -14,22 +14,10 @@ command -v "$cxx" >/dev/null || {
   exit 1
 }
 
-# Not yet behind the platform layer: these still call the operating
-# system themselves.
-pending=(
-  src/platform/lines.cpp
-  src/platform/random.cpp
-  src/platform/text.cpp
-  src/shell/files.cpp
-  src/shell/main.cpp
-  src/shell/record.cpp
-  src/shell/recordings.cpp
-)
 
 sources=()
 while IFS= read -r f; do
   [[ "$f" == src/platform/backend/* ]] && continue
-  [[ " ${pending[*]} " == *" $f "* ]] && continue
   sources+=("$f")
 done < <(find src -name '*.cpp' | sort)
 while IFS= read -r f; do sources+=("$f"); done < <(

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages listed in scripts/packages.txt that are not
-# installed yet. Usage: scripts/deps.sh [--list] play|check|web
-#   play   the packages needed to build and run the game
-#   check  those plus the test tools
-#   web    play's plus the browser build's and its tests' (scripts/web.sh)
+# installed yet. Usage: scripts/deps.sh [--list] play|check|web|windows
+#   play     the packages needed to build and run the game
+#   check    those plus the test tools
+#   web      play's plus the browser build's and its tests' (scripts/web.sh)
+#   windows  play's plus the Windows cross-build's, its packages' and its
+#            tests' under Wine (scripts/windows.sh)
 # A no-op (a few dpkg-query calls) when everything is installed.
 # --list prints the set's packages, one a line, and installs nothing.
 set -euo pipefail
@@ -18,19 +20,20 @@ case "$set_name" in
   play)  wanted_sets="play" ;;
   check) wanted_sets="play check" ;;
   web)   wanted_sets="play web" ;;
-  *) echo "usage: $0 [--list] play|check|web" >&2; exit 2 ;;
+  windows) wanted_sets="play windows" ;;
+  *) echo "usage: $0 [--list] play|check|web|windows" >&2; exit 2 ;;
 esac
 
-# Collect the packages of the wanted sets: lines after "# play" or "# check"
-# headers (a header is "# NAME" or "# NAME: comment"), comments and blank
-# lines skipped.
+# Collect the packages of the wanted sets: lines after "# play", "# check",
+# "# web" or "# windows" headers (a header is "# NAME" or "# NAME: comment"),
+# comments and blank lines skipped.
 packages=()
 current=""
 while IFS= read -r line || [[ -n "$line" ]]; do
   line=${line%%$'\r'}
   if [[ "$line" =~ ^#[[:space:]]*([a-z]+)(:.*)?$ ]]; then
     case "${BASH_REMATCH[1]}" in
-      play|check|web) current=${BASH_REMATCH[1]} ;;
+      play|check|web|windows) current=${BASH_REMATCH[1]} ;;
     esac
     continue
   fi
@@ -70,7 +73,9 @@ fi
 echo "deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 apt_install() {
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+  # Other builds on the machine may be installing too: wait for their lock.
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -o DPkg::Lock::Timeout=600 \
+    -y --no-install-recommends "${missing[@]}"
 }
 # Refresh the package lists once when they are missing or when the first
 # attempt cannot find a package.

@@ -6,6 +6,10 @@
 #   game    the rules: any byte string is a game of key presses and ticks
 #   view    any byte string is a legal scene, drawn and checked pixel by pixel
 #   script  any text is a tazu-script scenario
+#   files   tazu.conf (settings and bindings), bests and the window's state,
+#           the first byte choosing; what reads is written and read back
+#   replay  any file handed to --replay: read as the replay reads it, and
+#           a recording run as one (it writes nothing)
 #   game_drawn, script_drawn  (only when asked for) game and script with the
 #           real view and drawing
 # TAZU_FUZZ_TARGETS picks targets (default "game view script");
@@ -26,7 +30,7 @@ SRC=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${TAZU_FUZZ_DIR:-$SRC/build-fuzz}
 JOBS=${TAZU_JOBS:-4}
 WORKERS=${TAZU_FUZZ_WORKERS:-1}
-read -r -a TARGETS <<<"${TAZU_FUZZ_TARGETS:-game view script}"
+read -r -a TARGETS <<<"${TAZU_FUZZ_TARGETS:-game view script files replay}"
 
 if ! command -v clang++ >/dev/null; then
   echo "fuzz: clang++ is not installed" >&2
@@ -80,6 +84,9 @@ run() {
   if [ "${t%_drawn}" = script ]; then
     cp "$SRC"/tests/scenarios/*.tazu "$corpus"/
     args=(-max_len=4096 -dict="$SRC/tests/fuzz_corpus/script.dict")
+  fi
+  if [ "$t" = files ] || [ "$t" = replay ]; then
+    args=(-max_len=4096 -dict="$SRC/tests/fuzz_corpus/$t.dict")
   fi
   [ "$PER_TARGET" -gt 1 ] && args+=(-fork="$PER_TARGET")
   local before start="$BUILD/fuzz-$t.start"

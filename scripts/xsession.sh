@@ -4,6 +4,7 @@
 #   x_start [WxHxD]     start Xvfb on a free display (Xvfb picks it) and
 #                       export DISPLAY; stops with the script's EXIT trap
 #   x_start_wm          start openbox on that display and wait until it runs
+#   x_first_start       the temporary home as a new player's: no settings file
 #   x_wait_window PID   print the id of the first visible window of process
 #                       PID, once it has one; says why on stderr when the
 #                       process ends without one
@@ -49,6 +50,7 @@ x_cleanup() {
 
 # The temporary folder, and a home in it: the game keeps its settings,
 # bests and recordings there, never in the player's own.
+x_first_start() { rm -f "$XDG_CONFIG_HOME/tazu/tazu.conf"; }
 x_tmpdir() {
   if [[ -z "$X_TMP" ]]; then
     X_TMP=$(mktemp -d "${TMPDIR:-/tmp}/tazu-x.XXXXXX")
@@ -57,6 +59,10 @@ x_tmpdir() {
     export HOME="$X_TMP/home" XDG_CONFIG_HOME="$X_TMP/home/.config" \
       XDG_DATA_HOME="$X_TMP/home/.local/share" XDG_STATE_HOME="$X_TMP/home/.local/state" \
       XDG_CACHE_HOME="$X_TMP/home/.cache"
+    # A settings file of defaults: without one the game would be at its
+    # first start, which opens the help card (x_first_start undoes this).
+    mkdir -p "$XDG_CONFIG_HOME/tazu"
+    printf '# the defaults\n' >"$XDG_CONFIG_HOME/tazu/tazu.conf"
   fi
 }
 

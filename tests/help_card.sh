@@ -89,14 +89,25 @@ ok "F1 hides it; the title is as it was"
 
 # A game, then six seconds under the card. The play around the pause is
 # timed: each stretch counts at most one second per second begun, the
-# pause one in all.
+# pause one in all, and the game's first tick one more unless the clock's
+# second is the one last counted (the title does not count). Each stretch is timed from before its key is sent to
+# after the game is seen to have acted on it, so a loaded machine's delays
+# only widen the bound.
 now() { date +%s.%N; }
 t0=$(now)
 xdotool key space
 x_wait_caption "$wid" '^タズウ-Easy\(10×10\)$' 10 || fail "Space did not start a game"
 sleep 1
-t1=$(now)
+take before-card
 xdotool key F1
+for ((i = 0; i < 50; i++)); do
+  take card-up
+  n=$(pixels_differ "$X_TMP/before-card.png" "$X_TMP/card-up.png")
+  [[ "${n:-0}" -gt 1000 ]] && break
+  sleep 0.1
+done
+t1=$(now)
+[[ "${n:-0}" -gt 1000 ]] || fail "F1 in play did not show the card"
 sleep 6
 t2=$(now)
 xdotool key Escape
@@ -107,9 +118,9 @@ n=$(pixels_differ "$X_TMP/card1.png" "$X_TMP/play.png")
 x_caption "$wid" | grep -q 'Easy' || fail "Escape on the card reached the game"
 ok "Escape hides the card and leaves the game alone"
 
-t3=$(now)
 xdotool key ctrl+q
 x_wait_exit "$gpid" 10
+t3=$(now)
 [[ "$X_STATUS" == 0 ]] || fail "Ctrl+Q: status $X_STATUS (124: still running after 10 s)"
 ok "Ctrl+Q quits, status 0"
 
@@ -118,7 +129,7 @@ grep -qE '^(down|up) (112|27) ' "$rec" && fail "the recording holds F1 or Escape
 seconds=$( (cat "$rec"; echo state) | "$script" | sed -n 's/^ElapsedSeconds=//p')
 [[ -n "$seconds" ]] || fail "the recording does not replay"
 most=$(awk -v a="$t0" -v b="$t1" -v c="$t2" -v d="$t3" \
-  'function up(x) { return x == int(x) ? x : int(x) + 1 } BEGIN { print up(b - a) + up(d - c) + 1 }')
+  'function up(x) { return x == int(x) ? x : int(x) + 1 } BEGIN { print 1 + up(b - a) + up(d - c) + 1 }')
 [[ "$seconds" -le "$most" ]] ||
   fail "$seconds seconds counted, at most $most for the play around a 6 s pause"
 ok "the recording replays: $seconds seconds counted (at most $most), the pause as one"

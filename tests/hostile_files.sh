@@ -72,7 +72,7 @@ for f in fifo device folder huge; do
     huge) why="larger than 67108864 bytes" ;;
   esac
   row "script $f" 1 "tazu-script: cannot read $F/$f ($why)" "$script" "$F/$f"
-  row "replay $f" 1 "tazu: cannot read the recording $F/$f ($why)" "$game" --replay "$F/$f"
+  row "replay $f" 2 "tazu: cannot read the recording $F/$f ($why)" "$game" --replay "$F/$f"
 done
 row "script < device" 1 "tazu-script: cannot read standard input (not a plain file, pipe or terminal)" \
   bash -c 'exec "$0" </dev/zero' "$script"

@@ -19,6 +19,7 @@ ok() { x_ok "$@"; }
 
 [[ -x "$game" && -x "$script" ]] || fail "build/tazu and build/tazu-script are needed"
 x_session
+x_first_start
 recs="$XDG_STATE_HOME/tazu/recordings"
 
 x_game "$game" --seed 1
@@ -28,6 +29,9 @@ grep -qx '# lang = ja            # ja or en' "$XDG_CONFIG_HOME/tazu/tazu.conf" |
   fail "the settings file does not hold the commented defaults"
 ok "the settings file was written, every setting commented out"
 sleep 0.3
+# The first start's help card goes first.
+xdotool key Escape
+sleep 0.2
 xdotool key space
 x_wait_caption "$wid" '^タズウ-Easy\(10×10\)$' 10 || fail "Space did not start an Easy game"
 
@@ -82,9 +86,21 @@ x_shot "$wid" "$X_TMP/goal.png" || fail "screenshot failed"
 xdotool key space
 x_wait_caption "$wid" '^タズウ$' 10 || fail "Space after the goal did not bring back the title"
 sleep 0.3
-x_close "$wid" || fail "wmctrl could not ask the window manager to close the window"
-x_expect_exit_zero "$gpid" "the window manager"
+# Back on the title the last game is the one won, in plain and in JSON;
+# the title's own lines are no game, and the won one outlives Ctrl+Q.
+won="$recs/$(awk '/^game / {print $10}' "$XDG_DATA_HOME/tazu/bests")"
+"$game" --scores >"$X_TMP/scores-title.txt" 2>&1 || fail "tazu --scores failed"
+grep -qx "Last game's recording: $won" "$X_TMP/scores-title.txt" ||
+  fail "on the title tazu --scores names another recording than the won $won: $(tail -n1 "$X_TMP/scores-title.txt")"
+"$game" --scores --json >"$X_TMP/scores-title.json" 2>&1 || fail "tazu --scores --json failed"
+grep -q "\"recording\": \"$won\"}" "$X_TMP/scores-title.json" &&
+  grep -q "\"last_recording\": \"$won\"" "$X_TMP/scores-title.json" ||
+  fail "tazu --scores --json does not name $won as the game's and the last recording: $(cat "$X_TMP/scores-title.json")"
+xdotool key ctrl+q
+x_expect_exit_zero "$gpid" "Ctrl+Q"
+[[ -f "$won" ]] || fail "the won game's recording $won is gone after Ctrl+Q"
 [[ ! -s "$X_TMP/game.log" ]] || fail "the game said: $(cat "$X_TMP/game.log")"
+ok "after the goal and Space, --scores and --json name the won game's recording, kept after Ctrl+Q"
 
 # The scores: the game with its score, time and (chosen) seed.
 "$game" --scores >"$X_TMP/scores.txt" 2>&1 || fail "tazu --scores failed: $(cat "$X_TMP/scores.txt")"
@@ -123,10 +139,13 @@ X_PIDS+=("$rpid")
 rwid=$(x_wait_window "$rpid") || fail "no window from tazu --replay"
 for ((i = 0; i < 100; i++)); do grep -q '^replay: ended' "$X_TMP/replay-window.log" && break; xdotool key --window "$rwid" plus 2>/dev/null; sleep 0.2; done
 grep -q '^replay: ended' "$X_TMP/replay-window.log" || fail "tazu --replay did not reach the end"
+# It ends on the goal's picture, not the blank the Space after it left.
+x_wait_picture "$rwid" "$X_TMP/replay-end.png" "$X_TMP/goal.png" 0 0 320 400 ||
+  fail "tazu --replay ends on another picture than the goal's ($X_DIFF pixels differ, replay-end.png)"
 xdotool key Escape
 x_wait_exit "$rpid" 10
 [[ "$X_STATUS" == 0 ]] || fail "tazu --replay ended with status $X_STATUS"
 [[ "$(cat "$XDG_DATA_HOME/tazu/bests")" == "$before" ]] || fail "a replay changed the bests"
 [[ $(ls "$recs" | wc -l) -eq 1 ]] || fail "a replay kept a recording"
-ok "tazu-script and tazu --replay add no score and keep no recording"
+ok "tazu-script and tazu --replay add no score and keep no recording; the replay ends on the goal's picture"
 echo "keep_game test passed"

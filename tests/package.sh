@@ -66,16 +66,18 @@ for dep in fonts-ipafont-mincho libc6 libstdc++6 libsdl2-2.0-0 libfreetype6 libf
   echo "$depnames" | grep -qxF "$dep" || fail "Depends lacks $dep: $depends"
 done
 # Every library the game links comes from a package it depends on.
+needed=$(readelf -d "$BUILD/tazu")
 for lib in $(ldd "$BUILD/tazu" | awk '$2 == "=>" && $3 ~ /^\// {print $3}'); do
+  soname=$(basename "$lib")
+  # Libraries the game's own dependencies bring along are theirs to declare
+  # (asked first: each dpkg -S takes a good part of a second).
+  echo "$needed" | grep -q "(NEEDED).*\[$soname\]" || continue
   pkg=""
   for path in "$lib" "${lib#/usr}" "/usr$lib" "$(readlink -f "$lib")"; do
     pkg=$(dpkg -S "$path" 2>/dev/null | head -n1 | cut -d: -f1)
     [ -n "$pkg" ] && break
   done
   [ -n "$pkg" ] || continue
-  soname=$(basename "$lib")
-  # Libraries the game's own dependencies bring along are theirs to declare.
-  readelf -d "$BUILD/tazu" | grep -q "(NEEDED).*\[$soname\]" || continue
   echo "$depnames" | grep -qxF "$pkg" || fail "$soname comes from $pkg, which Depends lacks"
 done
 dpkg-deb -c "$deb" >"$TMP/contents"

@@ -5,10 +5,14 @@
 # desktop entry, icon, metainfo, man page, copyright and changelog into a
 # scratch prefix; the packaging step compiles nothing more and makes the
 # .deb, with tazu-script; the uninstall line, as the README writes it,
-# then removes what the install put in the prefix, and only that.
+# then removes what the install put in the prefix, and only that, with the
+# folders left empty; the one user's install into ~/.local and the same
+# line leave ~/.local as it was; and every step with sudo gives the form
+# a root shell takes.
 # Usage: readme_steps.sh BUILD_DIR SOURCE_DIR   (exit 77: no git checkout,
 # or the play set of packages is not installed)
 set -uo pipefail
+build=$(cd "$1" && pwd)
 src=$(cd "$2" && pwd)
 fail() { echo "FAIL: $*" >&2; exit 1; }
 ok() { echo "ok: $*"; }
@@ -33,7 +37,13 @@ git clone -q "$src" "$TMP/tazu" || fail "git clone"
 cd "$TMP/tazu"
 jobs=${TAZU_JOBS:-4}
 
-# ./play, no display: it builds, then explains and exits 1.
+# ./play, no display: it builds, then explains and exits 1. When ./check's
+# release build kept its compiles (ccache, in BUILD_DIR/ccache), this build
+# of the same sources takes them from there: the same steps, in seconds.
+if command -v ccache >/dev/null && [[ -d $build/ccache ]]; then
+  launch="/usr/bin/env;CCACHE_DIR=$build/ccache;CCACHE_BASEDIR=$TMP/tazu;ccache"
+  export CMAKE_C_COMPILER_LAUNCHER=$launch CMAKE_CXX_COMPILER_LAUNCHER=$launch
+fi
 rc=0
 env -u DISPLAY -u WAYLAND_DISPLAY TAZU_JOBS="$jobs" ./play >"$TMP/play.log" 2>&1 || rc=$?
 [[ $rc -eq 1 ]] || { cat "$TMP/play.log"; fail "./play without a display: exit status $rc, expected 1"; }
@@ -78,7 +88,27 @@ if grep -v "^$TMP/prefix/" build/install_manifest.txt; then
   fail "build/install_manifest.txt names files outside the scratch prefix (above); the uninstall line would remove them"
 fi
 bash -c "$line" >"$TMP/uninstall.log" 2>&1 || { cat "$TMP/uninstall.log"; fail "the uninstall line: $line"; }
-left=$(find "$TMP/prefix" -type f)
+left=$(find "$TMP/prefix" -mindepth 1 2>/dev/null)
 [[ -z "$left" ]] || fail "the uninstall line left: $left"
-ok "the uninstall line removed the $(grep -c '' "$TMP/uninstall.log") files of the install, and nothing else"
+ok "the uninstall line removed the $(grep -c '' "$TMP/uninstall.log") files of the install and the folders it left empty"
+
+# The user's form, as written: into ~/.local, beside what is there already,
+# and out again leaving ~/.local as it was.
+user=$(grep -E '^cmake --install build --prefix ~/.local ' README.md | sed 's/ *#.*//')
+[[ -n "$user" ]] || fail "the README has no install line for one user"
+mkdir -p "$HOME/.local/share/applications" "$HOME/.local/bin"
+touch "$HOME/.local/share/applications/other.desktop"
+before=$(cd "$HOME" && find .local | sort)
+bash -c "$user" >"$TMP/user-install.log" 2>&1 || { cat "$TMP/user-install.log"; fail "$user"; }
+[[ -x "$HOME/.local/games/tazu" ]] || fail "$user put no game in ~/.local/games"
+bash -c "$line" >"$TMP/user-uninstall.log" 2>&1 || { cat "$TMP/user-uninstall.log"; fail "the uninstall line after $user"; }
+after=$(cd "$HOME" && find .local | sort)
+[[ "$after" == "$before" ]] || fail "~/.local after the install and the uninstall line: $(diff <(echo "$before") <(echo "$after"))"
+ok "the user's install into ~/.local and the uninstall line leave ~/.local as it was"
+
+# Every step with sudo says its root form: a root shell has no sudo.
+while IFS= read -r step; do
+  [[ "$step" == *"as root: "* ]] || fail "the step \"$step\" gives no form for a root shell"
+done < <(awk '/^```sh/ {inside = 1; next} /^```/ {inside = 0} inside && /^sudo /' README.md)
+ok "every sudo step gives its root form"
 echo "README steps test passed"

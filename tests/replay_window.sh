@@ -65,7 +65,7 @@ same_as_runner() {  # same_as_runner NAME N: the window comes to show it
 gpid=$!
 X_PIDS+=("$gpid")
 wid=$(x_wait_window "$gpid") || fail "no window from tazu --replay (pid $gpid)"
-x_wait_caption "$wid" '^タズウ-Normal\(12×12\)$' 10 || fail "the replay did not start the recorded Normal game"
+x_wait_caption "$wid" '^タズウ-Normal\(12×12\) \[再生：' 10 || fail "the replay did not start the recorded Normal game"
 sleep 1
 xdotool key space
 wait_said paused 1
@@ -126,6 +126,12 @@ ok "+ and - change the speed from 1/4x to 16x"
 xdotool key space; sleep 1; xdotool key space
 wait_said paused 3
 slow=$(( $(said paused) - n ))
+# The title bar says it is a replay, paused, at 2x, and its tick.
+xdotool key plus plus plus
+wait_said "speed 2x" 3
+x_wait_caption "$wid" "^タズウ-Normal\\(12×12\\) \\[再生：一時停止、2x、$(said paused)コマ目]\$" 10 ||
+  fail "the caption does not name the replay paused at 2x at tick $(said paused)"
+ok "the caption names the replay, paused, 2x and its tick: $(x_caption "$wid")"
 for k in 1 2 3 4 5 6; do xdotool key plus; done
 xdotool key space
 wait_said ended 1
@@ -136,14 +142,29 @@ ok "1/4x played $slow ticks in a second; 16x ran to the end, tick $total: the ru
 xdotool key Escape
 x_wait_exit "$gpid" 10
 [[ "$X_STATUS" == 0 ]] || fail "Escape ended the replay with status $X_STATUS"
-ok "Escape stops the replay, status 0"
+[[ $(said closed) == "$total" ]] || fail "Escape left no closing line: $(tail -n2 "$log")"
+ok "Escape stops the replay, status 0, saying where it closed"
+# The close button and Ctrl+Q say so too.
+for way in close ctrl+q; do
+  "$game" --replay "$rec" >"$log" 2>&1 &
+  gpid=$!
+  X_PIDS+=("$gpid")
+  wid=$(x_wait_window "$gpid") || fail "no window from tazu --replay (pid $gpid)"
+  sleep 0.5
+  if [[ $way == close ]]; then x_close "$wid"; else xdotool key ctrl+q; fi
+  x_wait_exit "$gpid" 10
+  [[ "$X_STATUS" == 0 && -n "$(said closed)" ]] || fail "$way: status $X_STATUS, said: $(cat "$log")"
+done
+ok "the close button and Ctrl+Q end the replay with its closing line"
 
 # Files that are not recordings, or fail on a line: one line, no window.
 printf 'seed 1\ntick\n' >"$X_TMP/plain.tazu"
 { head -n 20 "$rec"; echo "tick 0x"; tail -n 5 "$rec"; } >"$X_TMP/broken.tazu"
-for row in "plain:line 1: not a tazu recording" "broken:line 21: not a whole number: 0x: tick 0x"; do
+for row in "plain:line 1: not a tazu recording" "broken:line 21: not a whole number: 0x: tick 0x" \
+  "missing:"; do
   name=${row%%:*}
   want="tazu: $X_TMP/$name.tazu: ${row#*:}"
+  [[ $name == missing ]] && want="tazu: cannot read the recording $X_TMP/missing.tazu (No such file or directory)"
   timeout 20 "$game" --replay "$X_TMP/$name.tazu" >"$X_TMP/$name.out" 2>&1
   rc=$?
   [[ $rc == 2 ]] || fail "$name: exit status $rc, expected 2"
@@ -151,7 +172,8 @@ for row in "plain:line 1: not a tazu recording" "broken:line 21: not a whole num
   ok "$name: \"$want\", status 2"
 done
 xdotool search --name '^タズウ' >/dev/null 2>&1 && fail "a window was left open"
-[[ ! -e "$XDG_STATE_HOME/tazu" && ! -e "$XDG_DATA_HOME/tazu" && ! -e "$XDG_CONFIG_HOME/tazu" ]] ||
+[[ ! -e "$XDG_STATE_HOME/tazu" && ! -e "$XDG_DATA_HOME/tazu" &&
+  "$(ls -A "$XDG_CONFIG_HOME/tazu")" == tazu.conf && "$(cat "$XDG_CONFIG_HOME/tazu/tazu.conf")" == '# the defaults' ]] ||
   fail "a replay wrote files: $(find "$HOME" -type f)"
 ok "replays wrote no files"
 echo "replay_window test passed"

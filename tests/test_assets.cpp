@@ -156,6 +156,50 @@ TEST(Assets, IconSizesStayCrisp) {
   EXPECT_TRUE(IconAtSize(std::vector<uint32_t>(10), 16).empty());
 }
 
+// The Windows icon file: one entry a size, each image read back (bottom-up
+// BGRA rows, then the mask) is that size's icon, the mask set exactly where
+// it is transparent.
+TEST(Assets, IcoFileHoldsEverySize) {
+  const std::vector<uint32_t> icon = IconPixels();
+  const std::vector<uint8_t> ico = IcoFile(icon);
+  auto u16 = [&](size_t at) { return static_cast<uint32_t>(ico.at(at) | ico.at(at + 1) << 8); };
+  auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+  const size_t count = sizeof kIconSizes / sizeof kIconSizes[0];
+  ASSERT_GE(ico.size(), 6u);
+  EXPECT_EQ(u16(0), 0u);
+  EXPECT_EQ(u16(2), 1u);
+  ASSERT_EQ(u16(4), count);
+  size_t end = 6 + 16 * count;
+  for (size_t i = 0; i < count; ++i) {
+    const int size = kIconSizes[i];
+    const size_t entry = 6 + 16 * i;
+    EXPECT_EQ(ico.at(entry), size & 0xFF) << size;
+    EXPECT_EQ(u16(entry + 6), 32u);
+    const size_t bytes = u32(entry + 8), at = u32(entry + 12);
+    EXPECT_EQ(at, end) << size;
+    end = at + bytes;
+    ASSERT_LE(end, ico.size());
+    EXPECT_EQ(u32(at + 4), static_cast<uint32_t>(size));
+    EXPECT_EQ(u32(at + 8), static_cast<uint32_t>(2 * size));
+    const std::vector<uint32_t> want = IconAtSize(icon, size);
+    const size_t mask = at + 40 + static_cast<size_t>(size) * size * 4;
+    const size_t maskRow = (static_cast<size_t>(size) + 31) / 32 * 4;
+    ASSERT_EQ(bytes, 40 + static_cast<size_t>(size) * size * 4 + maskRow * size);
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        const size_t row = static_cast<size_t>(size - 1 - y);
+        const size_t px = at + 40 + (row * size + x) * 4;
+        const uint32_t got = ico[px + 2] | ico[px + 1] << 8 | ico[px] << 16 |
+                             static_cast<uint32_t>(ico[px + 3]) << 24;
+        const uint32_t w = want[static_cast<size_t>(y) * size + x];
+        ASSERT_EQ(got, w) << size << " at " << x << "," << y;
+        const bool clear = (ico[mask + row * maskRow + x / 8] & (0x80 >> (x % 8))) != 0;
+        ASSERT_EQ(clear, (w >> 24) == 0) << size << " at " << x << "," << y;
+      }
+  }
+  EXPECT_EQ(end, ico.size());
+}
+
 TEST(Assets, LoadAssetsPlacesTheBackdropAndTheSheet) {
   InitRenderSurfaces();
   const std::vector<Color> backdrop = BackdropPixels(), sheet = ChipSheetPixels();

@@ -271,16 +271,19 @@ TEST(BoundPresses, KeyboardAsBeforeAndPadsAsItsKeys) {
             (V{"down 38 0", "down 38 0", "up 38 0", "up 38 0"}));
 }
 
+// Start is Space outside play; in play it opens the help card, letting go
+// of the keys held as F1 does, and on the card it closes it.
 TEST(BoundPresses, StartIsSpaceOnlyOutsidePlay) {
   const GameHandlers h = Bound(DefaultBindings(false));
   using V = std::vector<std::string>;
   const struct Case {
     int16_t playing, goal;
     V calls;
+    bool card;
   } cases[] = {
-      {kFalse, kFalse, {"down 32 0", "up 32 0"}},
-      {kTrue, kFalse, {"down 255 0", "up 255 0"}},
-      {kTrue, kTrue, {"down 32 0", "up 32 0"}},
+      {kFalse, kFalse, {"down 32 0", "up 32 0"}, false},
+      {kTrue, kFalse, {"up 0 0"}, true},
+      {kTrue, kTrue, {"down 32 0", "up 32 0"}, false},
   };
   for (const Case& c : cases) {
     mdlTazu.Playing = c.playing;
@@ -289,6 +292,18 @@ TEST(BoundPresses, StartIsSpaceOnlyOutsidePlay) {
     h.Press(Event("pad:start", true, 0));
     h.Press(Event("pad:start", false, 0));
     EXPECT_EQ(calls, c.calls) << c.playing << c.goal;
+    EXPECT_EQ(CardShown(), c.card) << c.playing << c.goal;
+    if (!CardShown()) continue;
+    // On the card Start, B and Back close it and reach no game key.
+    for (const char* button : {"pad:start", "pad:b", "pad:back"}) {
+      calls.clear();
+      h.Press(Event(button, true, 0));
+      EXPECT_FALSE(CardShown()) << button;
+      h.Press(Event(button, false, 0));
+      EXPECT_EQ(calls, V{}) << button;
+      CardKey(vbKeyF1, 0);
+    }
+    ShowCard(false);
   }
   // Pressed on the title (it starts a game), let go in play: the same key.
   mdlTazu.Playing = kFalse;

@@ -558,6 +558,7 @@ TEST_F(PlatformDrawing, DrawingOffRefusesCallsTheGameNeverMakes) {
 namespace {
 
 // Run in a fresh process: the face, once found, stays for the process's life.
+// With no fonts at all, one line names both packages: one install mends it.
 TEST(PlatformFontDeathTest, MissingJapaneseFaceNamesThePackage) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
@@ -575,7 +576,8 @@ TEST(PlatformFontDeathTest, MissingJapaneseFaceNamesThePackage) {
         std::exit(ok ? 0 : 3);
       },
       ::testing::ExitedWithCode(3),
-      "^no Japanese font found \\(install the Debian package fonts-ipafont-mincho\\)\n$");
+      "^no Japanese font and no font for the translations found \\(install the Debian packages "
+      "fonts-ipafont-mincho and fonts-dejavu-core\\)\n$");
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Recordings: a long headless session of random keys and ticks over
 // several games, recorded through the wrapped handlers, replays through the
 // scenario runner to the same state and picture; so does the file as it
-// stood halfway, as a session killed there would leave it.
+// stood halfway, after a key, as a session killed there would leave it.
+// Ticks wait for the next key or the clock's next second: the file as it
+// stands after a tick is the start of the whole, in whole lines.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -84,9 +86,10 @@ TEST(Recording, ReplaysALongSessionAndItsFirstHalf) {
   const uint32_t seedsBefore = SeedsUsed();
   constexpr int kEvents = 20000;
   Seen half;
-  std::string halfFile;
+  std::string halfFile, tickFile;
   for (int i = 0; i < kEvents; ++i) {
     const uint32_t r = next(100);
+    if (i == kEvents / 4) tickFile = Slurp(path);
     if (r < 70) {
       handlers.Tick();
     } else if (r < 99) {
@@ -97,7 +100,7 @@ TEST(Recording, ReplaysALongSessionAndItsFirstHalf) {
     } else {
       handlers.KeyDown(vbKeyEscape, 0);
     }
-    if (i == kEvents / 2) {
+    if (i >= kEvents / 2 && r >= 70 && halfFile.empty()) {
       half = Now();
       halfFile = Slurp(path);
     }
@@ -112,6 +115,10 @@ TEST(Recording, ReplaysALongSessionAndItsFirstHalf) {
   ExpectSame(end, Now(), "the whole session");
   Replay(halfFile);
   ExpectSame(half, Now(), "the first half");
+  ASSERT_FALSE(tickFile.empty());
+  EXPECT_EQ(tickFile.back(), '\n');
+  EXPECT_EQ(file.compare(0, tickFile.size(), tickFile), 0)
+      << "the file a quarter in is not the start of the whole";
 }
 
 }  // namespace

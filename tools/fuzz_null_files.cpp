@@ -9,9 +9,15 @@
 #include "platform/video.h"
 #include "platform/window.h"
 
+// How many files would have been written: a recording must write none.
+int fuzzFilesWritten = 0;
+
 namespace {
 
-bool Writable(const std::string& path) { return !path.empty() && path.back() != '/'; }
+bool Writable(const std::string& path) {
+  ++fuzzFilesWritten;
+  return !path.empty() && path.back() != '/';
+}
 
 }  // namespace
 

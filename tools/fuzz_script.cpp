@@ -13,13 +13,15 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/lines.h"
 #include "platform/video.h"
 #include "shell/script.h"
 
 namespace {
 
-// A script may ask for ten million ticks; a fuzz input gets at most this
-// many in all, so that no input takes long. Inputs over it are skipped.
+// The runner's bound on a run's ticks, a day of play, scaled down to this
+// many, so that no input takes long and an input asking for more meets
+// the bound's refusal as a long recording would.
 constexpr int64_t kMaxTicks = 5000;
 
 [[noreturn]] void Fail(const std::string& why, const std::string& err) {
@@ -36,33 +38,6 @@ std::vector<std::string> Lines(const std::string& text) {
     lines.push_back(line);
   }
   return lines;
-}
-
-// The ticks the script's `tick` lines would run, read as the runner reads
-// them: fields split at spaces and tabs.
-int64_t TicksAskedFor(const std::vector<std::string>& lines) {
-  int64_t total = 0;
-  for (const std::string& line : lines) {
-    std::vector<std::string_view> fields;
-    const std::string_view s(line);
-    for (size_t i = 0; i < s.size();) {
-      while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-      size_t j = i;
-      while (j < s.size() && s[j] != ' ' && s[j] != '\t') ++j;
-      if (j > i) fields.push_back(s.substr(i, j - i));
-      i = j;
-    }
-    if (fields.empty() || fields[0] != "tick") continue;
-    int64_t n = 1;
-    if (fields.size() == 2) {
-      const auto [end, ec] =
-          std::from_chars(fields[1].data(), fields[1].data() + fields[1].size(), n);
-      if (ec != std::errc{} || end != fields[1].data() + fields[1].size() || n < 0) n = 0;
-    }
-    total += n < kMaxTicks ? n : kMaxTicks;
-    if (total > kMaxTicks) return total;
-  }
-  return total;
 }
 
 // Checks a refusal's message: "tazu-script: line N: WHY: LINE\n", one line.
@@ -89,23 +64,48 @@ void CheckRefusal(const std::string& err, const std::vector<std::string>& lines,
     Fail("status 1 for something other than a file", err);
 }
 
+// The notes a run that goes on gives: a recording's shots skipped, its
+// cut last line left out, its newer version.
+bool IsNote(const std::string& l) {
+  const std::string prefix = "tazu-script: line ";
+  if (!l.starts_with(prefix)) return false;
+  size_t at = prefix.size();
+  while (at < l.size() && l[at] >= '0' && l[at] <= '9') ++at;
+  const std::string rest = l.substr(at);
+  return rest == ": a recording writes no file: its shot lines are skipped" ||
+         rest == " is cut short, where the recording stopped: it ran to the line before" ||
+         (rest.starts_with(": made by tazu ") &&
+          rest.ends_with("): it may not replay as it was played"));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
 #ifndef TAZU_FUZZ_DRAWN
   SetDrawing(false);
 #endif
+  LimitScriptTicks(kMaxTicks);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   const std::vector<std::string> lines = Lines(text);
-  if (TicksAskedFor(lines) > kMaxTicks) return -1;
-  std::istringstream in(text);
+  LineReader in;
+  LinesFromText(text, kLargestScript, kLongestScriptLine, &in);
   std::ostringstream out, err;
-  const int status = RunScript(in, out, err);
-  const std::string message = err.str();
+  const int status = RunScriptLines(&in, out, err);
+  std::string message = err.str();
+  // The notes first, each one line; a refusal's line is the last.
+  while (!message.empty()) {
+    const size_t end = message.find('\n');
+    if (end == std::string::npos || end + 1 == message.size() || !IsNote(message.substr(0, end)))
+      break;
+    message.erase(0, end + 1);
+  }
+  if (status == 0 && IsNote(message.substr(0, message.find('\n'))) &&
+      message.find('\n') + 1 == message.size())
+    message.clear();
   if (status == 0) {
     if (!message.empty()) Fail("status 0 with a message", message);
   } else if (status == 2 || status == 1) {

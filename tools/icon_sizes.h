@@ -12,3 +12,7 @@ constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
 // block of pixels its darkest opaque one, so that the one-pixel outline,
 // the eye and the mouth survive.
 std::vector<uint32_t> IconAtSize(const std::vector<uint32_t>& icon, int size);
+
+// A Windows .ico file holding the icon at every size of kIconSizes, each
+// as a 32-bit image with its alpha (and the 1-bit mask older readers use).
+std::vector<uint8_t> IcoFile(const std::vector<uint32_t>& icon);

@@ -4,9 +4,11 @@
 #include <string_view>
 
 #include "platform/lines.h"
+#include "platform/program.h"
 #include "shell/script.h"
 
 int main(int argc, char** argv) {
+  StartProgram(&argc, &argv);
   const std::string_view arg = argc == 2 ? argv[1] : "";
   if (arg == "--help") {
     std::cout << "usage: tazu-script [FILE]\n"

@@ -11,7 +11,9 @@
 //   pad plug N | pad unplug N   pad N (a number of the script's choosing)
 //   pad down|up N BUTTON        by SDL's button name (a, dpup, leftshoulder)
 //   pad axis N AXIS VALUE       leftx, lefty, ...; -32768..32767
-//   shot FILE                   the window image as a PNG
+//   shot FILE                   the window image as a PNG (the help card's
+//                               while it is up: the script's ticks go on
+//                               under it, the game's do not)
 //   state                       a line of the game's state on standard output
 //   quit                        closes the window
 #include <cstdio>
@@ -61,11 +63,12 @@ void State() {
   const TazuModule& t = mdlTazu;
   std::printf(
       "tick %d Playing %d GoalReached %d Difficulty %d PlayerCell %d %d %d Heading %g CameraPos "
-      "%g %g %g Score %d HintPapers %d ElapsedSeconds %d HeldCommand %d Action %d Caption %s\n",
+      "%g %g %g Score %d HintPapers %d ElapsedSeconds %d HeldCommand %d Action %d Card %d Caption "
+      "%s\n",
       ticks, t.Playing, t.GoalReached, t.Difficulty, t.PlayerCell.floor, t.PlayerCell.col,
       t.PlayerCell.row, static_cast<double>(t.Heading), t.CameraPos.height, t.CameraPos.y,
       t.CameraPos.z, t.Score, t.HintPapers, t.ElapsedSeconds, t.HeldCommand, t.Action,
-      Caption().c_str());
+      CardShown() ? 1 : 0, Caption().c_str());
   std::fflush(stdout);
 }
 
@@ -108,7 +111,8 @@ void Run(const Step& s) {
   }
 }
 
-void DriveTick() {
+// The script's ticks go on under the help card, the game's do not.
+void RunSteps() {
   while (next < steps.size() && steps[next].tick <= ticks) {
     const Step& s = steps[next++];
     try {
@@ -117,7 +121,16 @@ void DriveTick() {
       Fail(s, "cannot read the line");
     }
   }
+}
+
+void DriveTick() {
+  RunSteps();
   if (gameTick != nullptr) gameTick();
+  ++ticks;
+}
+
+void CardTick() {
+  RunSteps();
   ++ticks;
 }
 
@@ -173,6 +186,8 @@ int main(int argc, char** argv) {
   UseBindings(bindings, &handlers);
   gameTick = handlers.Tick;
   handlers.Tick = DriveTick;
+  handlers.Waiting = CardTick;
+  handlers.CardKey = CardKey;
   if (!OpenGame(&error)) {
     std::fprintf(stderr, "tazu-window-drive: %s\n", error.c_str());
     return 1;

@@ -2,12 +2,22 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/input.h"
 #include "platform/video.h"
 
 // The glyph face and cache (text.cpp).
 bool InitText(std::string* error);
+
+// A font file FreeType can open: its path and the face's index in it.
+struct FontFile {
+  std::string path;
+  int index = 0;
+};
+// The files to try for the Japanese face, or the Latin one, best first:
+// the platform's backend finds them (backend/fonts_*.cpp).
+std::vector<FontFile> FindFontFiles(bool latin);
 
 // The display the window opens on, from the platform's backend
 // (backend/display_*.cpp). Before SDL starts: may choose SDL's driver;
@@ -24,8 +34,10 @@ void CheckBlt(DC dst, DC src, int sx, int sy, int sw, int sh, RasterOp op);
 
 // Game pads (pad.cpp), started with the window when the game takes pad
 // input. HandlePadEvent says whether the event was a pad's and hands the
-// presses and releases it means to press.
+// presses and releases it means to press. UpdatePads reads the pads before
+// each tick's events.
 union SDL_Event;
 void StartPads();
 void StopPads();
+void UpdatePads();
 bool HandlePadEvent(const SDL_Event& e, void (*press)(const InputEvent&));

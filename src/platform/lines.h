@@ -7,9 +7,10 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/files.h"
+
 struct LineReader {
-  int fd = -1;
-  bool owned = false;  // closed by CloseLines
+  ReadHandle file;  // closed by CloseLines when it is the reader's own
   std::string buffer;
   size_t at = 0;  // the first byte not yet handed out
   bool end = false;
@@ -24,6 +25,9 @@ bool OpenLines(const std::string& path, uint64_t limit, size_t longest, LineRead
                std::string* error, bool* missing = nullptr);
 // Standard input: a plain file, a pipe or a terminal.
 bool OpenStandardInput(uint64_t limit, size_t longest, LineReader* r, std::string* error);
+
+// Text already in memory, read the same way (the tests and fuzz targets).
+void LinesFromText(std::string text, uint64_t limit, size_t longest, LineReader* r);
 
 enum class LineRead {
   Line,      // a whole line, its '\n' taken off

@@ -21,6 +21,10 @@ struct Pad {
 };
 std::vector<Pad> pads;
 bool started = false;
+// With no pad open, SDL looks for one this often: each look polls its
+// device monitors, which every tick would cost the idle game two polls.
+constexpr Uint64 kLookForPadsMs = 1000;
+Uint64 nextLook = 0;
 
 int16_t KeyboardShift() {
   const SDL_Keymod mod = SDL_GetModState();
@@ -83,8 +87,20 @@ int StickDirection(int previous, int value) {
 void StartPads() {
   // Without the subsystem no pad is ever announced; SDL then looks at the
   // input devices, but opens only the pads we ask for. A failure leaves the
-  // keyboard, which is all the game needs.
+  // keyboard, which is all the game needs. The pads are read by
+  // UpdatePads, not by every look at the event queue.
+  SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
   started = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  nextLook = 0;
+}
+
+// An open pad is read every tick; a new one is noticed within a second.
+void UpdatePads() {
+  if (!started) return;
+  const Uint64 now = SDL_GetTicks64();
+  if (pads.empty() && now < nextLook) return;
+  nextLook = now + kLookForPadsMs;
+  SDL_GameControllerUpdate();
 }
 
 void StopPads() {

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "platform/clock.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ int16_t WallClockSecond() {
   if (wallSecond != nullptr) return wallSecond();
   const std::time_t now = std::time(nullptr);
   std::tm local{};
-  if (localtime_r(&now, &local) == nullptr) return 0;
+  if (!LocalTime(now, &local)) return 0;
   // A leap second reads 60; keep to the 0..59 the game expects.
   return static_cast<int16_t>(local.tm_sec > 59 ? 59 : (local.tm_sec < 0 ? 0 : local.tm_sec));
 }

@@ -12,12 +12,23 @@ Surface frmMain, picMain, picBar, picChip, picHelp;
 
 namespace {
 
-void SetUp(Surface& s, int width, int height, Color back, int points) {
+// A surface's pixels are made now, or (Later) by its first Clear: the help
+// card's half a megabyte waits for a player who asks for it.
+enum class Pixels : uint8_t { Now, Later };
+
+void SetUp(Surface& s, int width, int height, Color back, int points, Pixels when = Pixels::Now) {
   s.Width = width;
   s.Height = height;
   s.BackColor = back;
   s.ForeColor = 0xFFFFFF;
   s.FontSize = points;
+  s.CurrentX = 0;
+  s.CurrentY = 0;
+  s.Dirty = true;
+  if (when == Pixels::Later) {
+    std::vector<Color>().swap(s.Pixels);
+    return;
+  }
   s.Pixels.assign(static_cast<size_t>(width) * height, back);
   Clear(s);
 }
@@ -29,7 +40,7 @@ bool InitPlatform(std::string* error) {
   SetUp(picMain, 320, 320, 0x000000, 12);
   SetUp(picBar, 320, 80, 0x808080, 24);
   SetUp(picChip, 96, 48, 0x000000, 12);
-  SetUp(picHelp, 320, 400, 0x000000, 12);
+  SetUp(picHelp, 320, 400, 0x000000, 12, Pixels::Later);
   ShowCard(false);
   if (!InitText(error)) return false;
   return UseTextFace(TextFace::Japanese, error);
@@ -37,6 +48,7 @@ bool InitPlatform(std::string* error) {
 
 void Clear(Surface& s) {
   if (Drawing()) {
+    if (s.Pixels.empty()) s.Pixels.assign(static_cast<size_t>(s.Width) * s.Height, s.BackColor);
     const PointI all[4] = {{0, 0}, {s.Width, 0}, {s.Width, s.Height}, {0, s.Height}};
     const bool whole = s.Pixels.size() == static_cast<size_t>(s.Width) * s.Height;
     if (whole && Deferring(&s)) QueueFill(CreatePolygonRgn(all, 4, ALTERNATE), s.BackColor, true);
@@ -91,6 +103,7 @@ std::vector<Color> WindowImage() {
   PaintDeferred();
   std::vector<Color> image(static_cast<size_t>(320) * 400, 0);
   auto place = [&image](const Surface& s, int top) {
+    if (s.Pixels.empty()) return;  // never drawn: black, as the window shows it
     for (int yy = 0; yy < s.Height && top + yy < 400; ++yy)
       for (int xx = 0; xx < s.Width && xx < 320; ++xx)
         image[static_cast<size_t>(top + yy) * 320 + xx] = s.Get(xx, yy);

@@ -1,17 +1,14 @@
-// Text: a Japanese Mincho face found through fontconfig, rendered by FreeType
+// Text: a Japanese Mincho face, found by the platform, rendered by FreeType
 // in monochrome so that text drawn over itself in another colour leaves none
 // of the old colour behind. The translations are drawn in a Latin face
 // instead, DejaVu Sans, whose letters are narrower and easier to read than
 // the Mincho face's fixed-width ones; a serif face's serifs run together in
 // monochrome at the bar's size.
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
-#include <iterator>
 #include <unordered_map>
 
 #include "platform/internal.h"
@@ -54,6 +51,10 @@ constexpr char kNoFont[] =
     "no Japanese font found (install the Debian package fonts-ipafont-mincho)";
 constexpr char kNoLatinFont[] =
     "no font for the translations found (install the Debian package fonts-dejavu-core)";
+// Both missing: one line, one install.
+constexpr char kNoFonts[] =
+    "no Japanese font and no font for the translations found (install the Debian packages "
+    "fonts-ipafont-mincho and fonts-dejavu-core)";
 
 // Points at 96 dpi. The Latin face is sized by its whole height, ascender
 // to descender, rather than its em: so sized its lines take the rows the
@@ -63,69 +64,12 @@ int EmPixels(int points) {
   return std::max(1, static_cast<int>(std::lround(em * Face().emScale)));
 }
 
-bool HasGlyphs(FcPattern* font, std::initializer_list<FcChar32> needed) {
-  FcCharSet* chars = nullptr;
-  if (FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) != FcResultMatch) return false;
-  for (FcChar32 c : needed)
-    if (!FcCharSetHasChar(chars, c)) return false;
-  return true;
-}
-
-bool HasTitleGlyphs(FcPattern* font, bool latin) {
-  if (latin) return HasGlyphs(font, {0x41u, 0x7Au, 0x2190u, 0x2192u});  // A z ← →
-  return HasGlyphs(font, {0x30BFu, 0x30BAu, 0x30A6u});                  // タズウ
-}
-
-// The best match for the pattern, if it has the glyphs the game needs;
-// when family is given the match must be that family, not fontconfig's
-// stand-in.
-bool FindFace(const char* pattern, const char* family, bool latin, std::string* file, int* index) {
-  FcPattern* want = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
-  if (want == nullptr) return false;
-  FcConfigSubstitute(nullptr, want, FcMatchPattern);
-  FcDefaultSubstitute(want);
-  FcResult result = FcResultNoMatch;
-  FcPattern* font = FcFontMatch(nullptr, want, &result);
-  FcPatternDestroy(want);
-  if (font == nullptr) return false;
-  bool ok = HasTitleGlyphs(font, latin);
-  if (ok && family != nullptr) {
-    ok = false;
-    FcChar8* name = nullptr;
-    for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i)
-      ok = ok || std::string(reinterpret_cast<const char*>(name)) == family;
-  }
-  FcChar8* path = nullptr;
-  int faceIndex = 0;
-  ok = ok && FcPatternGetString(font, FC_FILE, 0, &path) == FcResultMatch;
-  if (ok) {
-    if (FcPatternGetInteger(font, FC_INDEX, 0, &faceIndex) != FcResultMatch) faceIndex = 0;
-    *file = reinterpret_cast<const char*>(path);
-    *index = faceIndex;
-  }
-  FcPatternDestroy(font);
-  return ok;
-}
-
-struct Choice {
-  const char* pattern;
-  const char* family;
-};
-
-bool OpenFaceThroughFontconfig(FaceState* into, bool latin) {
-  const Choice japanese[] = {{"IPAMincho", "IPAMincho"},
-                             {"IPAexMincho", "IPAexMincho"},
-                             {"Mincho:lang=ja", nullptr},
-                             {"serif:lang=ja", nullptr}};
-  const Choice latinFaces[] = {{"DejaVu Sans", "DejaVu Sans"}};
+// The first face that opens of the files the platform finds (fontconfig on
+// Linux, the files shipped with the game elsewhere).
+bool OpenFace(FaceState* into, bool latin) {
   if (text.library == nullptr && FT_Init_FreeType(&text.library) != 0) return false;
-  const Choice* first = latin ? latinFaces : japanese;
-  const Choice* end = latin ? std::end(latinFaces) : std::end(japanese);
-  for (const Choice* c = first; c != end; ++c) {
-    std::string file;
-    int index = 0;
-    if (!FindFace(c->pattern, c->family, latin, &file, &index)) continue;
-    if (FT_New_Face(text.library, file.c_str(), index, &into->face) == 0) {
+  for (const FontFile& f : FindFontFiles(latin)) {
+    if (FT_New_Face(text.library, f.path.c_str(), f.index, &into->face) == 0) {
       const long height = into->face->ascender - into->face->descender;
       if (latin && height > 0)
         into->emScale = static_cast<double>(into->face->units_per_EM) / static_cast<double>(height);
@@ -227,19 +171,12 @@ void DrawGlyph(Surface& s, const Glyph& g, int penX, int baseline) {
   }
 }
 
-// Fontconfig is needed only to find the file; its state goes once we have it.
-bool OpenFace(FaceState* into, bool latin) {
-  if (!FcInit()) return false;
-  const bool ok = OpenFaceThroughFontconfig(into, latin);
-  FcFini();
-  return ok;
-}
-
 }  // namespace
 
 bool InitText(std::string* error) {
   if (text.japanese.face != nullptr || OpenFace(&text.japanese, false)) return true;
-  if (error != nullptr) *error = kNoFont;
+  const bool latin = text.latin.face != nullptr || OpenFace(&text.latin, true);
+  if (error != nullptr) *error = latin ? kNoFont : kNoFonts;
   return false;
 }
 

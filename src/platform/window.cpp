@@ -3,7 +3,7 @@
 
 #include <SDL.h>
 
-#include <cstdio>
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,22 +11,40 @@
 #include "platform/input.h"
 #include "platform/internal.h"
 #include "platform/keys.h"
+#include "platform/messages.h"
 #include "platform/video.h"
 #include "platform/x11_title.h"
 
 namespace {
 
 SDL_Window* window = nullptr;
-std::string caption;
+std::string caption, captionNote;
 int messageBoxCount = 0;
 
+#ifdef SIGHUP
+void HangUp(int) { std::raise(SIGTERM); }
+#endif
+
+}  // namespace
+
+namespace {
+// The title bar: the caption, and the note after it. (SDL on X11 leaves
+// _NET_WM_NAME as it was for a title with some marks, such as a dash.)
+std::string TitleBar() { return captionNote.empty() ? caption : caption + " " + captionNote; }
 }  // namespace
 
 void SetCaption(const std::string& utf8) {
   caption = utf8;
   if (window == nullptr) return;
-  SDL_SetWindowTitle(window, caption.c_str());
-  LabelX11Title(window, caption.c_str());
+  const std::string title = TitleBar();
+  SDL_SetWindowTitle(window, title.c_str());
+  LabelX11Title(window, title.c_str());
+}
+
+void SetCaptionNote(const std::string& utf8) {
+  if (utf8 == captionNote) return;
+  captionNote = utf8;
+  SetCaption(caption);
 }
 
 const std::string& Caption() { return caption; }
@@ -276,8 +294,9 @@ FrameFit frameFit;
 
 void SayIfClamped(const FrameFit& f) {
   if (f.asked > f.scale)
-    std::fprintf(stderr, "tazu: scale %d does not fit the screen (%d×%d usable); opening at %d×\n",
-                 f.asked, f.usable.w, f.usable.h, f.scale);
+    Warn("scale " + std::to_string(f.asked) + " does not fit the screen (" +
+         std::to_string(f.usable.w) + "×" + std::to_string(f.usable.h) + " usable); opening at " +
+         std::to_string(f.scale) + "×");
 }
 
 // The window at the scale asked for (0: the largest that fits), centred
@@ -291,7 +310,7 @@ SDL_Window* CreateFittingWindow(int asked) {
   f.scale = OpeningScale(asked, f.usable.w, f.usable.h, kFrameGuess);
   f.waiting = f.scale != OpeningScale(asked, f.usable.w, f.usable.h, FrameSize{});
   SDL_Window* w =
-      SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+      SDL_CreateWindow(TitleBar().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                        kPictureWidth * f.scale, kPictureHeight * f.scale, SDL_WINDOW_RESIZABLE);
   if (w == nullptr) return nullptr;
   f.until = SDL_GetTicks64() + kFrameWaitMs;
@@ -329,6 +348,12 @@ bool CreateWindow(const std::vector<uint32_t>& iconRgba, int scale) {
     SDL_Quit();  // also shuts down what SDL had set up before failing (D-Bus)
     return false;
   }
+  // A closed terminal ends the game as SIGTERM does, which SDL turns into
+  // a quit: the game closes as from its window, saving what it keeps.
+  // Under nohup it stays ignored.
+#ifdef SIGHUP
+  if (std::signal(SIGHUP, HangUp) == SIG_IGN) std::signal(SIGHUP, SIG_IGN);
+#endif
   // On X11 SDL's default window surface is a texture drawn by its GL
   // renderer, which without a GPU is a multi-threaded software rasteriser
   // costing ten times what showing the pixels does; the shared-memory
@@ -340,7 +365,7 @@ bool CreateWindow(const std::vector<uint32_t>& iconRgba, int scale) {
     SDL_Quit();
     return false;
   }
-  LabelX11Title(window, caption.c_str());
+  LabelX11Title(window, TitleBar().c_str());
   SDL_SetWindowMinimumSize(window, kPictureWidth, kPictureHeight);
   SetIcon(iconRgba);
   // Keys only: no input method between the keyboard and the game.
@@ -426,19 +451,21 @@ bool HandleKey(const SDL_KeyboardEvent& k, const GameHandlers& handlers, bool* r
   return true;
 }
 
-// While the help card is up the pads press nothing; their releases still go
-// through, so a button held as the card opened is let go.
-void (*gamePress)(const InputEvent&) = nullptr;
-void PressUnlessCard(const InputEvent& e) {
-  if (!(e.down && CardShown())) gamePress(e);
-}
-
 // Runs the game's handler for one event; false when the window closes.
 bool HandleEvent(const SDL_Event& e, const GameHandlers& handlers, bool* ran) {
   switch (e.type) {
     case SDL_QUIT: return false;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
+      if ((e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+           e.window.event == SDL_WINDOWEVENT_MINIMIZED) &&
+          handlers.Unfocused != nullptr) {
+        const bool was = CardShown();
+        handlers.Unfocused();
+        // As for F1: a key held as the card opens is let go.
+        if (!was && CardShown() && handlers.KeyUp != nullptr) handlers.KeyUp(0, 0);
+        *ran = true;
+      }
       // A new size means a new window surface, with nothing on it yet.
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) screen.stale = true;
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED || screen.stale) Present(true);
@@ -446,8 +473,9 @@ bool HandleEvent(const SDL_Event& e, const GameHandlers& handlers, bool* ran) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: return HandleKey(e.key, handlers, ran);
     default:
-      gamePress = handlers.Press;
-      if (handlers.Press != nullptr && HandlePadEvent(e, PressUnlessCard)) *ran = true;
+      // While the card is up the pads' presses still go to the game's
+      // handler: on the card they turn its pages and close it.
+      if (handlers.Press != nullptr && HandlePadEvent(e, handlers.Press)) *ran = true;
       return true;
   }
 }
@@ -546,6 +574,7 @@ bool StepWindow() {
   if (SDL_GetTicks64() < run.deadline) return true;
   bool open = true, ran = false;
   SDL_Event e;
+  UpdatePads();
   while (open && !closeRequested && SDL_PollEvent(&e)) open = HandleEvent(e, run.handlers, &ran);
   if (!open || closeRequested) return run.running = false;
   CheckFrame(false);
@@ -556,6 +585,9 @@ bool StepWindow() {
   // While the help card is up the game stands still: no tick runs.
   if (run.handlers.Tick != nullptr && !CardShown()) {
     run.handlers.Tick();
+    ran = true;
+  } else if (run.handlers.Waiting != nullptr && CardShown()) {
+    run.handlers.Waiting();
     ran = true;
   }
   if (ran && AnyDirty()) Present(false);

@@ -13,6 +13,9 @@
 // Window caption (UTF-8).
 void SetCaption(const std::string& utf8);
 const std::string& Caption();
+// Words the title bar shows after the caption (a replay's state), never in
+// the picture; Caption() stays the game's own.
+void SetCaptionNote(const std::string& utf8);
 
 // Modal message box with an OK button.
 void ShowMessageBox(const std::string& utf8);
@@ -29,8 +32,8 @@ bool WriteWindowPng(const std::string& path);
 
 // The game's entry points, which both backends call on one thread. With
 // Press set the window hands it every key (but its own) and every pad
-// control, and leaves KeyDown and KeyUp to it; without, keys go straight to
-// KeyDown and KeyUp and no pad is looked for.
+// control, the help card's time too, and leaves KeyDown and KeyUp to it;
+// without, keys go straight to KeyDown and KeyUp and no pad is looked for.
 struct GameHandlers {
   void (*KeyDown)(int16_t keyCode, int16_t shift) = nullptr;
   void (*KeyUp)(int16_t keyCode, int16_t shift) = nullptr;
@@ -42,6 +45,11 @@ struct GameHandlers {
   // The help card's keys: F1, and every key pressed while the card is up.
   // It shows or hides the card with ShowCard.
   void (*CardKey)(int16_t keyCode, int16_t shift) = nullptr;
+  // The window lost the keyboard's focus or was minimised; a card it opens
+  // takes the keys held, as F1's does.
+  void (*Unfocused)() = nullptr;
+  // Each tick the help card stands the game still, in place of Tick.
+  void (*Waiting)() = nullptr;
   // As the window's run ends, after its last event and tick, with the
   // place it was left at noted: what ends the session (a recording
   // stopped, the window's state kept). Given the exit status so far (0, or

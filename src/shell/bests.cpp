@@ -194,7 +194,7 @@ std::string FormatBests(const std::vector<GameResult>& games) {
 
 std::string BestsPath() {
   const std::string dir = TazuDir(Place::Data);
-  return dir.empty() ? std::string() : dir + "/bests";
+  return dir.empty() ? std::string() : InFolder(dir, "bests");
 }
 
 namespace {
@@ -264,7 +264,7 @@ bool SaveResult(GameResult* result) {
   const std::string dir = TazuDir(Place::Data);
   std::string error;
   if (!MakeFolder(dir, &error)) return SaveFailed("cannot save the score: " + error);
-  const std::string path = dir + "/bests";
+  const std::string path = InFolder(dir, "bests");
   // One lock over the read, the change and the write: two games running at
   // once never lose each other's results.
   FileLock lock;

@@ -5,6 +5,8 @@
 #include <iterator>
 
 #include "platform/keys.h"
+#include "platform/window.h"
+#include "shell/shell.h"
 #include "state/numbers.h"
 #include "state/state.h"
 
@@ -106,7 +108,47 @@ int16_t ShiftState(const Held& h, int16_t keyboard) {
   return static_cast<int16_t>((keyboard & (vbCtrlMask | vbAltMask)) | (shift ? vbShiftMask : 0));
 }
 
+// Pad buttons pressed for the card: their releases are the card's too.
+std::vector<Held> cardHeld;
+
+// The pads and the help card: on the card Left and Right turn its pages
+// and B, Back or Start close it; in play Start opens it, the game paused
+// as F1 leaves it. Keys reach the card through the window. True when the
+// press was the card's.
+bool CardPress(const InputEvent& e) {
+  if (e.input.kind != InputKind::Pad) return false;
+  const auto it = std::find_if(cardHeld.begin(), cardHeld.end(), [&e](const Held& h) {
+    return h.input == e.input && h.pad == e.pad;
+  });
+  if (!e.down) {
+    if (it == cardHeld.end()) return false;
+    cardHeld.erase(it);
+    return true;
+  }
+  if (it != cardHeld.end()) return true;  // a stick held over
+  const int k = BoundTo(e.input);
+  const bool inPlay = mdlTazu.Playing != kFalse && mdlTazu.GoalReached == kFalse;
+  const bool wasHeld = std::any_of(held.begin(), held.end(), [&e](const Held& h) {
+    return h.input == e.input && h.pad == e.pad;
+  });
+  if (CardShown()) {
+    const bool close = e.input == Pad(kPadB) || e.input == Pad(kPadBack) ||
+                       e.input == Pad(kPadStart) || k == kBoundEscape || k == kBoundStart;
+    if (close) CardKey(vbKeyEscape, 0);
+    else if (k == kBoundLeft) CardKey(vbKeyLeft, 0);
+    else if (k == kBoundRight) CardKey(vbKeyRight, 0);
+  } else if (inPlay && k == kBoundStart && !wasHeld) {
+    CardKey(vbKeyF1, 0);
+    if (CardShown() && target.KeyUp != nullptr) target.KeyUp(0, 0);
+  } else {
+    return false;
+  }
+  cardHeld.push_back({e.input, e.pad});
+  return true;
+}
+
 void BoundPress(const InputEvent& e) {
+  if (CardPress(e)) return;
   const auto it = std::find_if(held.begin(), held.end(), [&e](const Held& h) {
     return h.input == e.input && h.pad == e.pad;
   });
@@ -218,5 +260,6 @@ void UseBindings(const Bindings& b, GameHandlers* handlers) {
   bound = b;
   target = *handlers;
   held.clear();
+  cardHeld.clear();
   handlers->Press = BoundPress;
 }

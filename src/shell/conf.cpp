@@ -1,7 +1,5 @@
 #include "shell/conf.h"
 
-#include <strings.h>
-
 #include "shell/files.h"
 
 namespace {
@@ -16,7 +14,15 @@ std::string_view Trim(std::string_view s) {
 }  // namespace
 
 bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+  // ASCII letters alike in either case: the names are the game's own, and
+  // the player's locale has no say in them.
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
 }
 
 ConfFile ParseConf(std::string_view text) {
@@ -45,7 +51,7 @@ ConfFile ParseConf(std::string_view text) {
 
 std::string ConfPath() {
   const std::string dir = TazuDir(Place::Config);
-  return dir.empty() ? std::string() : dir + "/tazu.conf";
+  return dir.empty() ? std::string() : InFolder(dir, "tazu.conf");
 }
 
 ConfFile ReadConf() {

@@ -12,6 +12,7 @@
 #include "platform/window.h"
 #include "shell/shell.h"
 #include "state/language.h"
+#include "state/state.h"
 
 namespace {
 
@@ -81,6 +82,7 @@ const std::vector<std::vector<CardLine>> kPages = {
 };
 
 int page = 0;
+bool pauseUnfocused = true;
 
 // A page by its index, kept to the pages there are.
 const std::vector<CardLine>& Page(int index) {
@@ -249,4 +251,11 @@ void CardKey(int16_t keyCode, int16_t) {
     page = (page + (keyCode == vbKeyRight ? 1 : pages - 1)) % pages;
     DrawCard(page);
   }
+}
+
+void PauseWhenUnfocused(bool on) { pauseUnfocused = on; }
+
+void Unfocused() {
+  const bool inPlay = mdlTazu.Playing != kFalse && mdlTazu.GoalReached == kFalse;
+  if (pauseUnfocused && inPlay && !CardShown()) CardKey(vbKeyF1, 0);
 }

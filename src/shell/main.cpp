@@ -1,7 +1,7 @@
 // tazu: the game. The keyboard and pads in, the window out; the player's
 // settings, bests and recordings kept in the XDG folders unless told not to.
+#include <algorithm>
 #include <charconv>
-#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "assets/assets.h"
+#include "platform/program.h"
 #include "platform/window.h"
 #include "shell/bests.h"
 #include "shell/bindings.h"
@@ -60,7 +61,9 @@ constexpr const char* kHelp =
     "  after the goal  Space or Escape returns to the title\n"
     "  replay          Space pauses and resumes; + and - change the speed (1/4x to\n"
     "                  16x); Right steps one tick while paused; Escape stops\n"
-    "  anywhere        F1 shows or hides the help card (Escape hides it too)\n"
+    "  anywhere        F1 shows or hides the help card (Escape hides it too); it\n"
+    "                  opens by itself at the first start, and in play when the\n"
+    "                  window loses the focus (the game waits under it)\n"
     "                  F11 or Alt+Enter: fullscreen on and off; Ctrl+Q quits\n"
     "\n"
     "game pads:\n"
@@ -69,7 +72,9 @@ constexpr const char* kHelp =
     "  A                  Space (B with --pad-confirm east)\n"
     "  X or Y             Shift+Space: drops or lifts a mark\n"
     "  Back (Select)      Escape: gives up\n"
-    "  Start              Space on the title and after the goal\n"
+    "  Start              Space on the title and after the goal; in play the\n"
+    "                     help card, the game paused\n"
+    "  on the help card   d-pad or left stick: its pages; B, Back or Start: close\n"
     "\n"
     "files: settings and key bindings in $XDG_CONFIG_HOME/tazu/tazu.conf\n"
     "(~/.config), one line a game key, such as  Up = Up, W, pad:dpup ; bests in\n"
@@ -77,7 +82,7 @@ constexpr const char* kHelp =
     "$XDG_STATE_HOME/tazu (~/.local/state). See man 6 tazu.\n";
 
 int Usage(const std::string& what) {
-  std::fprintf(stderr, "tazu: %s; see 'tazu --help'\n", what.c_str());
+  Warn(what + "; see 'tazu --help'");
   return 2;
 }
 
@@ -102,7 +107,7 @@ bool IsOption(std::string_view arg, std::string_view name) {
 
 std::string LastRecording() {
   const auto names = KeptRecordings();
-  return names.empty() ? std::string() : RecordingsFolder() + "/" + names.back();
+  return names.empty() ? std::string() : InFolder(RecordingsFolder(), names.back());
 }
 
 // What the command line asks for.
@@ -116,6 +121,7 @@ struct Options {
 };
 Options options;
 Bindings bindings;
+bool firstStart = false;
 WindowPlace place;
 
 // Once the window is open: the --record file starts (a start that fails
@@ -125,11 +131,13 @@ WindowPlace place;
 bool WindowOpened(GameHandlers* handlers) {
   std::string error;
   if (options.record && !StartRecording(options.recordPath, TAZU_VERSION, handlers, &error)) {
-    std::fprintf(stderr, "tazu: %s\n", error.c_str());
+    Warn(error);
     return false;
   }
   KeepGames(TAZU_VERSION, handlers);
   UseBindings(bindings, handlers);
+  // A new player is shown the keys once, over the title.
+  if (firstStart) CardKey(vbKeyF1, 0);
   return true;
 }
 
@@ -214,26 +222,33 @@ std::optional<int> ReadOptions(int argc, char** argv) {
           std::string(arg) + "'");
     }
   }
-  if (o.json && !o.scores) return Usage("--json goes with --scores");
+  if (o.json && !o.scores) return Usage("--json needs --scores");
   if (o.scores && (o.record || o.replay || o.seed.has_value()))
-    return Usage("--scores goes alone (or with --json)");
+    return Usage("--scores takes no other option but --json");
   if (o.replay && (o.record || o.seed.has_value()))
-    return Usage("--replay plays the recording's own seeds");
+    return Usage("--replay takes no --record or --seed: a recording has its own seeds");
   return std::nullopt;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  StartProgram(&argc, &argv);
   if (const std::optional<int> status = ReadOptions(argc, argv)) return *status;
   const Options& o = options;
 
   // A full disk under a file-size limit is a failed write, not the end.
-  std::signal(SIGXFSZ, SIG_IGN);
+  SurviveFileSizeLimit();
   if (o.scores) {
     // Reading only: nothing is written or moved.
-    const auto games = ReadBests();
+    auto games = ReadBests();
     const std::string last = LastRecording();
+    // Each game's recording by its full path, while it is kept.
+    const std::vector<std::string> kept = KeptRecordings();
+    for (GameResult& g : games)
+      g.recording = std::find(kept.begin(), kept.end(), g.recording) != kept.end()
+                        ? InFolder(RecordingsFolder(), g.recording)
+                        : "-";
     std::fputs((o.json ? ScoresJson(games, last) : ScoresTable(games, last)).c_str(), stdout);
     return 0;
   }
@@ -244,8 +259,8 @@ int main(int argc, char** argv) {
   for (const std::string& m : ConfMessages(conf, o.confirmEast)) Warn(m);
   if (o.printBindings) {
     std::printf(
-        "# The keys and pad buttons in force; a line of these in %s\n# replaces that "
-        "key's.\n",
+        "# The keys and pad buttons bound now. Copied into %s, a line\n# replaces that "
+        "key's defaults.\n",
         conf.path.empty() ? "tazu.conf" : conf.path.c_str());
     std::fputs(BindingLines(bindings).c_str(), stdout);
     return 0;
@@ -278,18 +293,21 @@ int main(int argc, char** argv) {
   handlers.KeyUp = KeyUp;
   handlers.Tick = Timer;
   handlers.CardKey = CardKey;
+  handlers.Unfocused = Unfocused;
   handlers.Opened = WindowOpened;
   handlers.Closing = WindowClosing;
+  firstStart = settings.firstStart;
+  PauseWhenUnfocused(settings.pauseUnfocused);
   std::string error;
   if (o.seed.has_value()) ChooseSeed(*o.seed);
   // A recording that cannot be written stops the game before anything
   // opens; the file itself is made only once the window is open.
   if (o.record && !CanWriteRecording(o.recordPath, &error)) {
-    std::fprintf(stderr, "tazu: %s\n", error.c_str());
+    Warn(error);
     return 1;
   }
   if (!OpenGame(&error) || !ChooseLanguage(settings.lang, &error)) {
-    std::fprintf(stderr, "tazu: %s\n", error.c_str());
+    Warn(error);
     return 1;
   }
   return RunWindow(handlers, IconPixels(), settings.scale, &place);

@@ -1,12 +1,10 @@
 // Recordings: the session written as a tazu-script that replays it exactly,
 // to the --record file, and each game to a file of its own among the kept
-// recordings. Each event's lines are written and flushed before the game
-// sees the event, so a session that crashes or is killed still replays up
-// to and including the event that ended it.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+// recordings. A key's lines are written and flushed before the game sees
+// the key, and the ticks between keys as a move ends and once a second,
+// with the clock's second: a session that crashes or is killed still replays every key and
+// up to a second of its end, with one write a second while the player
+// stands still.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -27,7 +25,10 @@ struct Output {
   std::FILE* file = nullptr;
   std::string path;
   int16_t secondWritten = -1;
+  std::string waiting;  // whole lines not yet written
 };
+// Lines wait at most this many bytes, whatever the clock does.
+constexpr size_t kMostWaiting = 1 << 16;
 Output session;  // --record
 Output kept;     // this game's own
 bool keeping = false;
@@ -46,12 +47,27 @@ uint32_t chosenSeed = 0;
 // The game in the kept file: begun (a maze made) and its goal shown.
 bool gameBegun = false;
 int16_t goalWas = kFalse, playingWas = kFalse;
+int16_t actionWas = 0;  // the frames left of the move under way
 
 int16_t RecordedSecond() { return second; }
 
-bool Write(Output& out, const std::string& line) {
-  return std::fputs(line.c_str(), out.file) >= 0 && std::fputc('\n', out.file) != EOF &&
-         std::fflush(out.file) == 0;
+// A line waits unless it is to be on the disk now; what waits is written
+// whole, so a killed game leaves no line cut short by it.
+enum class Flush : uint8_t { Now, Later };
+
+bool WriteWaiting(Output& out) {
+  const bool ok =
+      std::fwrite(out.waiting.data(), 1, out.waiting.size(), out.file) == out.waiting.size() &&
+      std::fflush(out.file) == 0;
+  out.waiting.clear();
+  return ok;
+}
+
+bool Write(Output& out, const std::string& line, Flush flush = Flush::Now) {
+  out.waiting += line;
+  out.waiting += '\n';
+  if (flush == Flush::Later && out.waiting.size() < kMostWaiting) return true;
+  return WriteWaiting(out);
 }
 
 bool Header(Output& out) {
@@ -66,25 +82,37 @@ bool Header(Output& out) {
 
 void Close(Output& out) {
   if (out.file == nullptr) return;
+  if (!out.waiting.empty()) {
+    std::fwrite(out.waiting.data(), 1, out.waiting.size(), out.file);
+    out.waiting.clear();
+  }
+  std::fflush(out.file);
   // Kept for good: on the disk before the game goes on.
-  fsync(fileno(out.file));
+  SyncToDisk(out.file);
   std::fclose(out.file);
   out.file = nullptr;
 }
 
-void LineTo(Output& out, const std::string& line) {
-  if (out.file == nullptr || Write(out, line)) return;
-  // The game goes on; only the recording stops.
+// The game goes on; only the recording stops.
+void Stop(Output& out) {
   const std::string why = std::strerror(errno);
   std::fclose(out.file);
   out.file = nullptr;
   if (&out == &kept) RecordingsFailed("keeping the recording " + out.path + " stopped: " + why);
-  else std::fprintf(stderr, "tazu: recording to %s stopped: %s\n", out.path.c_str(), why.c_str());
+  else Warn("recording to " + out.path + " stopped: " + why);
 }
 
-void Line(const std::string& line) {
-  LineTo(session, line);
-  LineTo(kept, line);
+void LineTo(Output& out, const std::string& line, Flush flush = Flush::Now) {
+  if (out.file != nullptr && !Write(out, line, flush)) Stop(out);
+}
+
+void FlushTo(Output& out) {
+  if (out.file != nullptr && !out.waiting.empty() && !WriteWaiting(out)) Stop(out);
+}
+
+void Line(const std::string& line, Flush flush = Flush::Now) {
+  LineTo(session, line, flush);
+  LineTo(kept, line, flush);
 }
 
 // A fresh seed from the clock (or --seed), fixed for the next maze. The
@@ -99,13 +127,15 @@ void NextSeed() {
 }
 
 // The next game's file, from its title screen: the difficulty and the clock
-// the last game left, and the seed of its maze.
+// the last game left, and the seed of its maze. It is hidden until its maze
+// is made (BeginKept), so that only games played are ever listed.
 void OpenKept() {
   gameBegun = false;
-  const std::string path = NewRecordingPath();
+  const std::string path = TitleRecordingPath();
   if (path.empty()) return;
   kept.file = std::fopen(path.c_str(), "w");
   kept.path = path;
+  kept.waiting.clear();
   kept.secondWritten = -1;
   if (kept.file == nullptr || !Header(kept) ||
       !Write(kept, "set Difficulty " + std::to_string(mdlTazu.Difficulty)) ||
@@ -117,18 +147,32 @@ void OpenKept() {
   }
 }
 
+// A maze made: the file takes a kept recording's name, the game's own.
+void BeginKept() {
+  if (kept.file == nullptr) return;
+  const std::string path = NewRecordingPath();
+  std::string why;
+  if (!path.empty() && RenameOver(kept.path, path, &why)) {
+    kept.path = path;
+    return;
+  }
+  if (!path.empty()) {
+    RecordingsFailed("cannot keep the recording " + path + ": " + why.c_str());
+    RemoveFile(path);
+  }
+  std::fclose(kept.file);
+  kept.file = nullptr;
+  RemoveFile(kept.path);
+  kept.path.clear();
+}
+
 // A file that never got past the title holds no game.
 void CloseKept() {
   const bool hadFile = kept.file != nullptr || !kept.path.empty();
   Close(kept);
-  if (hadFile && !gameBegun && !kept.path.empty()) unlink(kept.path.c_str());
+  if (hadFile && !gameBegun && !kept.path.empty()) RemoveFile(kept.path);
   kept.path.clear();
   if (hadFile) PruneRecordings();
-}
-
-std::string Base(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 void GoalReached() {
@@ -140,7 +184,7 @@ void GoalReached() {
   r.seconds = mdlTazu.ElapsedSeconds;
   r.seed = gameSeed;
   r.chosenSeed = seedChosen;
-  if (kept.file != nullptr) r.recording = Base(kept.path);
+  if (kept.file != nullptr) r.recording = NameOf(kept.path);
   SaveResult(&r);
 }
 
@@ -148,6 +192,7 @@ void BeforeEvent() {
   second = WallClockSecond();
   for (Output* out : {&session, &kept}) {
     if (out->file == nullptr || second == out->secondWritten) continue;
+    // Flushed: the last second's ticks go to the disk with it.
     LineTo(*out, "second " + std::to_string(second));
     out->secondWritten = second;
   }
@@ -156,6 +201,7 @@ void BeforeEvent() {
 void AfterEvent() {
   if (SeedsUsed() != seedsSeen) {
     gameSeed = nextSeed;
+    if (!gameBegun && keeping) BeginKept();
     gameBegun = true;
     NextSeed();
   }
@@ -168,6 +214,13 @@ void AfterEvent() {
   }
   goalWas = goal;
   playingWas = playing;
+  // A move's ticks go to the disk as it ends: what the player last did
+  // replays whole, and standing still still writes once a second.
+  if (actionWas != 0 && mdlTazu.ActionFrames == 0) {
+    FlushTo(session);
+    FlushTo(kept);
+  }
+  actionWas = mdlTazu.ActionFrames;
 }
 
 void RecordedKeyDown(int16_t keyCode, int16_t shift) {
@@ -186,7 +239,7 @@ void RecordedKeyUp(int16_t keyCode, int16_t shift) {
 
 void RecordedTick() {
   BeforeEvent();
-  Line("tick");
+  Line("tick", Flush::Later);
   if (game.Tick != nullptr) game.Tick();
   AfterEvent();
 }
@@ -202,31 +255,17 @@ void Wrap(const std::string& v, GameHandlers* handlers) {
   second = WallClockSecond();
   SetClockSource(RecordedSecond);
   goalWas = playingWas = kFalse;
+  actionWas = 0;
   NextSeed();
 }
 
 }  // namespace
 
 bool CanWriteRecording(const std::string& path, std::string* error) {
-  struct stat st;
-  bool writable = false;
-  if (stat(path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) {
-      errno = EISDIR;
-    } else {
-      // Opened without O_CREAT or O_TRUNC, the file stays as it is.
-      const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-      writable = fd >= 0;
-      if (writable) close(fd);
-    }
-  } else if (errno == ENOENT) {
-    // A new file: its folder must let us make one.
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    writable = access(folder.c_str(), W_OK | X_OK) == 0;
-  }
-  if (!writable) *error = "cannot write the recording " + path + ": " + std::strerror(errno);
-  return writable;
+  std::string why;
+  if (CanWrite(path, &why)) return true;
+  *error = "cannot write the recording " + path + ": " + why;
+  return false;
 }
 
 void RecordLanguage(const std::string& code) { languageLine = code == "ja" ? "" : "lang " + code; }
@@ -244,6 +283,7 @@ bool StartRecording(const std::string& path, const std::string& v, GameHandlers*
   version = v;
   session.file = std::fopen(path.c_str(), "w");
   session.path = path;
+  session.waiting.clear();
   session.secondWritten = -1;
   if (session.file == nullptr || !Header(session)) {
     *error = "cannot write the recording " + path + ": " + std::strerror(errno);

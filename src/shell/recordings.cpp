@@ -1,16 +1,8 @@
 #include "shell/recordings.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <set>
 #include <string_view>
@@ -49,22 +41,20 @@ void NamesIn(std::string_view text, std::set<std::string>* names) {
 // may be decided without it.
 bool NamesInCopies(std::set<std::string>* names) {
   const std::string path = BestsPath();
-  const size_t slash = path.rfind('/');
-  if (path.empty() || slash == std::string::npos) return true;
-  const std::string dir = path.substr(0, slash);
-  DIR* d = opendir(dir.c_str());
-  if (d == nullptr) return errno == ENOENT;
+  if (path.empty() || !IsAbsolutePath(path)) return true;
+  const std::string dir = FolderOf(path);
+  std::vector<std::string> entries;
+  const ListStatus listed = ListFolder(dir, &entries);
+  if (listed != ListStatus::Listed) return listed == ListStatus::Missing;
   bool all = true;
-  while (const dirent* e = readdir(d)) {
-    const std::string name = e->d_name;
+  for (const std::string& name : entries) {
     if (!name.starts_with("bests.") || name == "bests.lock" || name.starts_with("bests.tmp-"))
       continue;
     std::string text, error;
-    if (ReadWhole((dir + "/").append(name), 16 << 20, &text, &error) == ReadStatus::Read)
+    if (ReadWhole(InFolder(dir, name), 16 << 20, &text, &error) == ReadStatus::Read)
       NamesIn(text, names);
     else all = false;
   }
-  closedir(d);
   return all;
 }
 
@@ -73,10 +63,10 @@ bool NamesInCopies(std::set<std::string>* names) {
 bool InUse(const std::string& name, const std::string& path, std::time_t now) {
   const size_t dash = name.find('-', 16);
   if (dash == std::string::npos) return false;
-  const long pid = std::strtol(name.c_str() + 16, nullptr, 10);
-  if (pid <= 0 || pid == getpid() || kill(static_cast<pid_t>(pid), 0) != 0) return false;
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && now - st.st_mtime < kInUseSeconds;
+  const long long pid = std::strtoll(name.c_str() + 16, nullptr, 10);
+  if (pid <= 0 || pid == ProcessId() || !ProcessAlive(pid)) return false;
+  std::time_t written = 0;
+  return ModifiedTime(path, &written) && now - written < kInUseSeconds;
 }
 
 }  // namespace
@@ -99,7 +89,7 @@ bool RecordingsFailed(const std::string& why) {
 
 std::string RecordingsFolder() {
   const std::string dir = TazuDir(Place::State);
-  return dir.empty() ? std::string() : dir + "/recordings";
+  return dir.empty() ? std::string() : InFolder(dir, "recordings");
 }
 
 std::string NewRecordingPath() {
@@ -110,41 +100,44 @@ std::string NewRecordingPath() {
     RecordingsFailed("cannot keep the recording: " + error);
     return {};
   }
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  char stamp[32] = "00000000-000000";
-  if (localtime_r(&now, &local) != nullptr)
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  const std::string stamp = LocalTimeText("%Y%m%d-%H%M%S", "00000000-000000");
   static int count = 0;
   for (int tries = 0; tries < 1000; ++tries) {
     // The count padded, so that names sort in the order the games began.
     char number[16];
     std::snprintf(number, sizeof number, "%06d", ++count % 1000000);
-    std::string path = dir + "/" + stamp + "-" + std::to_string(getpid()) + "-" + number + ".tazu";
+    std::string path =
+        InFolder(dir, stamp + "-" + std::to_string(ProcessId()) + "-" + number + ".tazu");
     // Made here, empty, so no other copy of the game takes the name.
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-      close(fd);
-      return path;
-    }
-    if (errno != EEXIST) {
-      RecordingsFailed("cannot keep the recording " + path + ": " + std::strerror(errno));
+    std::string why;
+    const CreateStatus made = CreateNew(path, &why);
+    if (made == CreateStatus::Made) return path;
+    if (made == CreateStatus::Failed) {
+      RecordingsFailed("cannot keep the recording " + path + ": " + why.c_str());
       return {};
     }
   }
   return {};
 }
 
+std::string TitleRecordingPath() {
+  if (!Saving() || !keepingRecordings) return {};
+  const std::string dir = RecordingsFolder();
+  std::string error;
+  if (!MakeFolder(dir, &error)) {
+    RecordingsFailed("cannot keep the recording: " + error);
+    return {};
+  }
+  return InFolder(dir, ".title-" + std::to_string(ProcessId()) + ".tazu");
+}
+
 std::vector<std::string> KeptRecordings() {
   std::vector<std::string> names;
   const std::string dir = RecordingsFolder();
-  DIR* d = dir.empty() ? nullptr : opendir(dir.c_str());
-  if (d == nullptr) return names;
-  while (const dirent* e = readdir(d)) {
-    const std::string name = e->d_name;
+  std::vector<std::string> entries;
+  if (dir.empty() || ListFolder(dir, &entries) != ListStatus::Listed) return names;
+  for (const std::string& name : entries)
     if (IsKeptName(name)) names.push_back(name);
-  }
-  closedir(d);
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -165,8 +158,8 @@ void PruneRecordings() {
   const std::time_t now = std::time(nullptr);
   for (size_t i = 0; i + kRecordingsKept < names.size(); ++i) {
     if (bests.count(names[i]) != 0) continue;
-    const std::string path = dir + "/" + names[i];
+    const std::string path = InFolder(dir, names[i]);
     if (InUse(names[i], path, now)) continue;
-    unlink(path.c_str());
+    RemoveFile(path);
   }
 }

@@ -13,6 +13,11 @@ std::string RecordingsFolder();  // empty when there is no state folder
 // line on stderr, and saving off) when the folder cannot be made.
 std::string NewRecordingPath();
 
+// The file the title screen's lines wait in until a game begins: this
+// process's own, hidden among the recordings (no kept name); empty (after
+// one line on stderr) when the folder cannot be made.
+std::string TitleRecordingPath();
+
 // Removes all but the newest kRecordingsKept recordings and those the bests
 // name as having set a best.
 void PruneRecordings();

@@ -1,14 +1,19 @@
 #include "shell/replay.h"
 
 #include <cstdio>
-#include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "assets/assets.h"
 #include "platform/lines.h"
+#include "platform/video.h"
+#include "platform/window.h"
 #include "shell/script.h"
 #include "shell/shell.h"
+#include "state/language.h"
+#include "state/state.h"
 
 namespace {
 
@@ -23,9 +28,34 @@ struct ReplayState {
   int quarters = kRealSpeedQuarters;
   int credit = 0;  // quarter ticks owed
   int status = 0;
+  int sinceNote = 0;  // window ticks since the caption's note was written
 };
 ReplayState replay;
-std::ostringstream replayErr;  // the runner's word, for a line that fails
+
+// The picture as a key in play found it: when that key ended the play (the
+// Space after the goal, Escape) and the recording ends there, the replay
+// shows this rather than the blank that follows.
+struct PlayPicture {
+  std::vector<Color> view, bar;
+  std::string caption;
+  bool left = false;  // play was left by the last key pressed
+};
+PlayPicture lastPlay;
+// The runner's streams in the window: what it prints, passed on to stdout
+// line by line, and its word for a line that fails. Made when a replay
+// starts; the game's own start makes no stream.
+struct ReplayStreams {
+  std::ostringstream out, err;
+};
+std::optional<ReplayStreams> streams;
+
+void PassOnOut() {
+  const std::string text = streams->out.str();
+  if (text.empty()) return;
+  std::fputs(text.c_str(), stdout);
+  std::fflush(stdout);
+  streams->out.str("");
+}
 
 void Say(const std::string& what) {
   std::printf("replay: %s at tick %lld\n", what.c_str(), static_cast<long long>(ScriptTicks()));
@@ -62,15 +92,42 @@ bool NextReplayLine(std::string* line) {
   return false;
 }
 
+std::string Speed() {
+  const int q = replay.quarters;
+  if (q % 4 == 0) return std::to_string(q / 4) + "x";
+  return q == 2 ? "1/2x" : "1/4x";
+}
+
+// The title bar says it is a replay, and where it stands.
+void Note() {
+  const char* state = replay.ended ? N_("終わり") : replay.paused ? N_("一時停止") : N_("再生中");
+  SetCaptionNote(
+      Format(Tr("[再生：%1、%2、%3コマ目]"), {Tr(state), Speed(), std::to_string(ScriptTicks())}));
+  replay.sinceNote = 0;
+}
+
+void RestorePlay() {
+  if (!lastPlay.left || mdlTazu.Playing != kFalse) return;
+  picMain.Pixels = lastPlay.view;
+  picBar.Pixels = lastPlay.bar;
+  picMain.Dirty = picBar.Dirty = true;
+  SetCaption(lastPlay.caption);
+}
+
 // Runs lines up to and including the next one that ticks.
 void OneTick() {
   std::string line;
   while (replay.status == 0 && NextReplayLine(&line)) {
     bool ticked = false;
-    replay.status = RunScriptLine(line, replay.next++, replayErr, &ticked);
+    const bool playing = mdlTazu.Playing != kFalse;
+    const bool key = line.starts_with("down ");
+    if (playing && key) lastPlay = {picMain.Pixels, picBar.Pixels, Caption(), false};
+    replay.status = RunScriptLine(line, replay.next++, streams->err, &ticked);
+    if (key) lastPlay.left = playing && mdlTazu.Playing == kFalse;
+    PassOnOut();
     if (replay.status != 0) {
       if (replay.status == kScriptQuit) replay.status = 0;
-      else Report(replayPath, replayErr.str());
+      else Report(replayPath, streams->err.str());
       RequestClose();
       break;
     }
@@ -78,17 +135,15 @@ void OneTick() {
   }
   if (!replay.ended) {
     replay.ended = true;
+    RestorePlay();
     Say("ended");
+    Note();
   }
 }
 
-std::string Speed() {
-  const int q = replay.quarters;
-  if (q % 4 == 0) return std::to_string(q / 4) + "x";
-  return q == 2 ? "1/2x" : "1/4x";
-}
-
 void ReplayTick() {
+  // The tick in the title bar moves a few times a second, not every tick.
+  if (++replay.sinceNote >= 5) Note();
   if (replay.paused || replay.ended) return;
   replay.credit += replay.quarters;
   while (replay.credit >= 4 && !replay.ended && replay.status == 0) {
@@ -123,6 +178,7 @@ void ReplayKeyDown(int16_t keyCode, int16_t) {
     case vbKeyEscape: RequestClose(); break;
     default: break;
   }
+  Note();
 }
 
 void ReplayKeyUp(int16_t, int16_t) {}
@@ -134,7 +190,7 @@ int OpenReplay(const std::string& path) {
   std::string error;
   if (!OpenLines(path, kLargestScript, kLongestScriptLine, &replay.in, &error)) {
     std::fprintf(stderr, "tazu: cannot read the recording %s (%s)\n", path.c_str(), error.c_str());
-    return 1;
+    return 2;
   }
   std::string first;
   const LineRead read = NextLine(&replay.in, &first, &error);
@@ -151,7 +207,11 @@ int OpenReplay(const std::string& path) {
 
 // As the window closes the script ends; a line that failed is the status.
 int ReplayClosing(int status) {
+  // Every way out says where it left off: Escape, the close button, Ctrl+Q.
+  Say("closed");
+  SetCaptionNote("");
   EndScript();
+  PassOnOut();
   CloseLines(&replay.in);
   return status != 0 ? status : replay.status;
 }
@@ -161,7 +221,8 @@ int ReplayClosing(int status) {
 int RunReplay(const std::string& path, int scale, WindowPlace* place) {
   CloseLines(&replay.in);
   replay = ReplayState{};
-  replayErr.str("");
+  lastPlay = PlayPicture{};
+  streams.emplace();
   replayPath = path;
   if (const int status = OpenReplay(path); status != 0) return status;
   // The check before the window: every line, headless, nothing drawn, read
@@ -208,8 +269,9 @@ int RunReplay(const std::string& path, int scale, WindowPlace* place) {
   }
   if (const int reopened = OpenReplay(path); reopened != 0) return reopened;
 
-  if (!BeginScript(std::cout, replayErr)) {
-    Report(path, replayErr.str());
+  if (!BeginScript(streams->out, streams->err)) {
+    PassOnOut();
+    Report(path, streams->err.str());
     CloseLines(&replay.in);
     return 1;
   }

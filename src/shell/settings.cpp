@@ -43,7 +43,7 @@ std::string Commented(const std::string& lines) {
 
 std::string WindowStatePath() {
   const std::string dir = TazuDir(Place::State);
-  return dir.empty() ? std::string() : dir + "/window";
+  return dir.empty() ? std::string() : InFolder(dir, "window");
 }
 
 }  // namespace
@@ -111,6 +111,9 @@ Settings SettingsFrom(const ConfFile& conf, std::vector<std::string>* messages) 
       else bad(l, "lang is " + KnownLanguages() + ", not '" + l.value + "'");
     } else if (name == "save") {
       if (!ParseYesNo(l.value, &s.save)) bad(l, "save is yes or no, not '" + l.value + "'");
+    } else if (l.name == "pause-unfocused") {
+      if (!ParseYesNo(l.value, &s.pauseUnfocused))
+        bad(l, "pause-unfocused is yes or no, not '" + l.value + "'");
     } else {
       bad(l, "no setting named '" + l.name + "'");
     }
@@ -145,6 +148,8 @@ std::string DefaultConfText() {
          "# fullscreen = no\n"
          "# lang = ja            # ja or en\n"
          "# save = yes           # no: keep no bests or recordings\n"
+         "# pause-unfocused = yes # the game waits under the help card when its window\n"
+         "#                       # loses the focus or is minimised in play\n"
          "\n"
          "# The game's keys: the game's key = the keys and pad buttons that press it\n"
          "# (keys as SDL names them, pad buttons as pad: and SDL's controller name;\n"
@@ -170,8 +175,31 @@ Settings LoadSettings(const ConfFile& conf, bool mayWrite) {
     std::string error;
     if (!MakeFolder(dir, &error) || !WriteSafely(conf.path, DefaultConfText(), &error))
       SaveFailed("cannot write the settings: " + error);
+    else s.firstStart = true;
   }
   return s;
+}
+
+bool ParseWindowState(std::string_view text, WindowState* w) {
+  *w = WindowState{};
+  const ConfFile conf = ParseConf(text);
+  bool good = !conf.lines.empty() && conf.lines[0].name == "version" &&
+              conf.lines[0].value == "1" && conf.unread.empty() && text.ends_with('\n');
+  for (size_t i = 1; good && i < conf.lines.size(); ++i) {
+    const ConfLine& l = conf.lines[i];
+    if (l.name == "width") good = Whole(l.value, 1, 100000, &w->width);
+    else if (l.name == "height") good = Whole(l.value, 1, 100000, &w->height);
+    else if (l.name == "fullscreen") good = ParseYesNo(l.value, &w->fullscreen);
+    else good = false;
+  }
+  if (!good) *w = WindowState{};
+  return good;
+}
+
+std::string WindowStateText(const WindowState& state) {
+  return "# the window as tazu last left it\nversion = 1\nwidth = " + std::to_string(state.width) +
+         "\nheight = " + std::to_string(state.height) +
+         "\nfullscreen = " + (state.fullscreen ? "yes" : "no") + "\n";
 }
 
 WindowState LoadWindowState(bool mayMove) {
@@ -181,21 +209,10 @@ WindowState LoadWindowState(bool mayMove) {
   std::string text, error;
   const ReadStatus read = ReadWhole(path, 4096, &text, &error);
   if (read == ReadStatus::Missing) return w;
-  bool good = read == ReadStatus::Read;
-  if (good) {
-    ConfFile conf = ParseConf(text);
-    good = !conf.lines.empty() && conf.lines[0].name == "version" && conf.lines[0].value == "1" &&
-           conf.unread.empty() && text.back() == '\n';
-    for (size_t i = 1; good && i < conf.lines.size(); ++i) {
-      const ConfLine& l = conf.lines[i];
-      if (l.name == "width") good = Whole(l.value, 1, 100000, &w.width);
-      else if (l.name == "height") good = Whole(l.value, 1, 100000, &w.height);
-      else if (l.name == "fullscreen") good = ParseYesNo(l.value, &w.fullscreen);
-      else good = false;
-    }
-    if (!good) error = "damaged";
+  if (read == ReadStatus::Read) {
+    if (ParseWindowState(text, &w)) return w;
+    error = "damaged";
   }
-  if (good) return w;
   const std::string aside =
       mayMove ? MoveAside(path, read == ReadStatus::Read ? "damaged" : "unreadable") : "";
   Warn("cannot use " + path + " (" + error + ")" +
@@ -206,11 +223,8 @@ WindowState LoadWindowState(bool mayMove) {
 void SaveWindowState(const WindowState& state) {
   if (!Saving()) return;
   const std::string dir = TazuDir(Place::State);
-  const std::string text =
-      "# the window as tazu last left it\nversion = 1\nwidth = " + std::to_string(state.width) +
-      "\nheight = " + std::to_string(state.height) +
-      "\nfullscreen = " + (state.fullscreen ? "yes" : "no") + "\n";
   std::string error;
-  if (!MakeFolder(dir, &error) || !WriteSafely(dir + "/window", text, &error))
+  if (!MakeFolder(dir, &error) ||
+      !WriteSafely(InFolder(dir, "window"), WindowStateText(state), &error))
     SaveFailed("cannot save the window's size: " + error);
 }

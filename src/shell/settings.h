@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/window.h"
@@ -12,8 +13,12 @@
 struct Settings {
   int scale = 0;  // whole-number window scale; 0 fits the screen
   bool fullscreen = false;
-  std::string lang = "ja";  // ja or en
-  bool save = true;         // false: no bests, recordings or files at all
+  std::string lang = "ja";     // ja or en
+  bool save = true;            // false: no bests, recordings or files at all
+  bool pauseUnfocused = true;  // the window's focus lost in play pauses the game
+  // The file was not there and has been written now: the player's first
+  // start, when the help card opens by itself.
+  bool firstStart = false;
   // Given by the file or the command line, rather than left at the default.
   bool scaleGiven = false, fullscreenGiven = false, langGiven = false;
 };
@@ -60,4 +65,8 @@ struct WindowState {
   bool fullscreen = false;
 };
 WindowState LoadWindowState(bool mayMove);
+// The file's text, read (false, and no state, when it is not one the game
+// wrote) and written.
+bool ParseWindowState(std::string_view text, WindowState* w);
+std::string WindowStateText(const WindowState& state);
 void SaveWindowState(const WindowState& state);

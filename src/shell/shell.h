@@ -55,6 +55,11 @@ void DrawCardText(const CardText& t);
 void DrawCard(int page);
 // The card's key handler for the window (GameHandlers::CardKey).
 void CardKey(int16_t keyCode, int16_t shift);
+// The window lost the focus or was minimised (GameHandlers::Unfocused): in
+// play the card opens and the game waits under it, as F1 leaves it, unless
+// the player's settings turn this off.
+void Unfocused();
+void PauseWhenUnfocused(bool on);
 
 // --record: wraps the handlers so the session is written to path, line by
 // line, as a tazu-script that replays it. Returns false with a one-line

@@ -3,11 +3,11 @@
 #include <SDL.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "platform/internal.h"
+#include "platform/messages.h"
 
 namespace {
 
@@ -35,10 +35,9 @@ bool WaylandReachable() {
 
 void NoDisplay() {
   const char* x11 = std::getenv("DISPLAY");
-  std::fprintf(stderr,
-               "tazu: no display found%s; start it from a desktop session, or under a virtual X "
-               "server with: xvfb-run %s\n",
-               x11 != nullptr ? " (DISPLAY is empty)" : "", SelfPath().c_str());
+  Warn(std::string("no display found") + (x11 != nullptr ? " (DISPLAY is empty)" : "") +
+       "; start it from a desktop session, or under a virtual X server with: xvfb-run " +
+       SelfPath());
 }
 
 // A display is named but cannot be opened: name it and the variable that
@@ -57,8 +56,7 @@ void CannotOpenDisplay() {
     what = std::string("Wayland display ") + (wayland != nullptr ? wayland : "") +
            (WaylandReachable() ? "" : " (XDG_RUNTIME_DIR is not set)") +
            "; check that its compositor is running and that WAYLAND_DISPLAY names it";
-  std::fprintf(stderr, "tazu: cannot open %s, or use a virtual X server: xvfb-run %s\n",
-               what.c_str(), SelfPath().c_str());
+  Warn("cannot open " + what + ", or use a virtual X server: xvfb-run " + SelfPath());
 }
 
 }  // namespace

@@ -2,9 +2,10 @@
 // its own choice of driver, and its own reason when the window cannot open.
 #include <SDL.h>
 
-#include <cstdio>
+#include <string>
 
 #include "platform/internal.h"
+#include "platform/messages.h"
 
 bool ChooseDisplay() { return true; }
 

@@ -1,0 +1,278 @@
+# Sourced by scripts/windows.sh: the libraries the Windows build needs that
+# Debian ships no mingw build of (SDL2, FreeType, libpng), cross-built from
+# Debian's own source packages; musl's sin and cos (from its source
+# package), which give the game's angles the bits glibc gives them where
+# mingw-w64's x87 ones do not; and GoogleTest for the unit tests from the
+# sources Debian's googletest package installs; kept in a cache outside the
+# clone:
+#   ${XDG_CACHE_HOME:-$HOME/.cache}/tazu-deps/windows-<versions>-<recipe>/
+# The key names the source versions; the recipe hash covers this file and
+# the toolchain file, so a change to either builds afresh. A finished tree
+# holds .complete; anything else in the cache is rebuilt.
+#
+# windows_deps_dir        prints the tree's path (no building)
+# windows_deps_ensure     builds the tree when missing, prints its path
+
+# source package : a binary package built from it (to read the version the
+# machine's package lists carry without needing deb-src lists)
+windows_dep_sources=(libsdl2:libsdl2-2.0-0 freetype:libfreetype6 libpng1.6:libpng16-16 musl:musl-dev)
+windows_triple=x86_64-w64-mingw32
+windows_cache=${XDG_CACHE_HOME:-$HOME/.cache}/tazu-deps
+
+# The source version of package $2 as the package lists give it.
+windows_source_version() {
+  local info src ver
+  info=$(apt-cache show --no-all-versions "$1" 2>/dev/null) || return 1
+  ver=$(sed -n 's/^Version: //p' <<<"$info" | head -n1)
+  src=$(sed -n 's/^Source: //p' <<<"$info" | head -n1)
+  # "Source: name (version)" when a binNMU gave the binary its own version.
+  if [[ "$src" =~ \((.*)\) ]]; then ver=${BASH_REMATCH[1]}; fi
+  [[ -n "$ver" ]] || return 1
+  printf '%s\n' "$ver"
+}
+
+# "name=version" per source package, one a line, then the compiler's and
+# zlib's versions.
+windows_dep_versions() {
+  local entry ver
+  for entry in "${windows_dep_sources[@]}"; do
+    ver=$(windows_source_version "${entry#*:}") || {
+      echo "windows: no version of ${entry#*:} in the package lists" >&2
+      return 1
+    }
+    printf '%s=%s\n' "${entry%%:*}" "$ver"
+  done
+  printf 'gcc-mingw=%s\n' "$(dpkg-query -W -f='${Version}' gcc-mingw-w64-x86-64-posix 2>/dev/null)"
+  printf 'zlib-mingw=%s\n' "$(dpkg-query -W -f='${Version}' libz-mingw-w64-dev 2>/dev/null)"
+  printf 'googletest=%s\n' "$(dpkg-query -W -f='${Version}' googletest 2>/dev/null)"
+}
+
+windows_deps_dir() {
+  local versions recipe short
+  versions=$(windows_dep_versions) || return 1
+  recipe=$(cat "$windows_root/scripts/windows_deps.sh" "$windows_root/cmake/toolchain_mingw.cmake" \
+    "$windows_root/packaging/windows/musl_libm.h.in" \
+    <(printf '%s\n' "$versions") | sha256sum | cut -c1-10)
+  # Upstream versions in the name, for a reader of the cache.
+  short=$(sed -n 's/^libsdl2=\([^+-]*\).*/sdl\1/p; s/^freetype=\([^+-]*\).*/ft\1/p; s/^libpng1.6=\([^+-]*\).*/png\1/p' \
+    <<<"$versions" | paste -sd-)
+  printf '%s/windows-%s-%s\n' "$windows_cache" "$short" "$recipe"
+}
+
+windows_as_root() {
+  if [[ $(id -u) -eq 0 ]]; then
+    "$@"
+  elif command -v sudo >/dev/null 2>&1; then
+    sudo "$@"
+  else
+    echo "windows: needs root or sudo for: $*" >&2
+    return 1
+  fi
+}
+
+# Makes Debian's source packages reachable: when the machine has no deb-src
+# entry, one of our own beside its deb entries, then the package lists of
+# that entry alone (the other lists stay as they are).
+windows_deb_src() {
+  local first=${windows_dep_sources[0]%%:*}
+  if apt-get source --print-uris "$first" >/dev/null 2>&1; then return 0; fi
+  local ours=/etc/apt/sources.list.d/tazu-deb-src.sources
+  if [[ ! -f "$ours" ]]; then
+    local entries="" f
+    for f in /etc/apt/sources.list.d/*.sources; do
+      [[ -f "$f" && "$f" != "$ours" ]] || continue
+      # Paragraphs of Debian's archive, with Types: deb-src.
+      entries+=$(awk -v RS= -v ORS='\n\n' '/URIs:[^\n]*debian/ && /Types:[^\n]*deb/' "$f" |
+        sed 's/^Types:.*/Types: deb-src/')
+      entries+=$'\n\n'
+    done
+    if [[ -f /etc/apt/sources.list ]]; then
+      local line
+      while read -r line; do
+        # deb [options] URI suite components
+        local rest=${line#deb }
+        local opts=""
+        if [[ "$rest" == \[* ]]; then opts=${rest%%]*}; opts=${opts#[}; rest=${rest#*] }; fi
+        read -r uri suite comps <<<"$rest"
+        entries+="Types: deb-src"$'\n'"URIs: $uri"$'\n'"Suites: $suite"$'\n'"Components: $comps"$'\n'
+        if [[ "$opts" =~ signed-by=([^ ]+) ]]; then entries+="Signed-By: ${BASH_REMATCH[1]}"$'\n'; fi
+        entries+=$'\n'
+      done < <(grep -E '^deb[[:space:]].*debian' /etc/apt/sources.list)
+    fi
+    if [[ -z "${entries//[[:space:]]/}" ]]; then
+      echo "windows: no Debian archive entry in /etc/apt to take deb-src from" >&2
+      return 1
+    fi
+    echo "windows: adding $ours (Debian's source packages)"
+    printf '%s' "$entries" | sed '/^$/N;/^\n$/D' | windows_as_root tee "$ours" >/dev/null
+  fi
+  local parts
+  parts=$(mktemp -d)
+  cp "$ours" "$parts/"
+  windows_as_root apt-get update -q -o Dir::Etc::SourceList=/dev/null \
+    -o Dir::Etc::SourceParts="$parts" -o APT::Get::List-Cleanup=0 >/dev/null
+  local rc=$?
+  rm -rf "$parts"
+  return $rc
+}
+
+# Downloads (once) the source package $1 at version $2 into the cache and
+# prints the version fetched. A mirror may lack that version's files (an
+# index newer than its pool): then the newest other revision of the same
+# upstream version the lists offer. The choice is kept, for the next runs.
+windows_fetch_source() {
+  local pkg=$1 ver=$2 dir="$windows_cache/src"
+  local chosen="$dir/${pkg}_${ver#*:}.chosen"
+  if [[ -f "$chosen" ]]; then cat "$chosen"; return 0; fi
+  windows_deb_src >&2 || return 1
+  mkdir -p "$dir"
+  local candidates try
+  candidates=$(
+    printf '%s\n' "$ver"
+    apt-cache showsrc "$pkg" 2>/dev/null | sed -n 's/^Version: //p' | sort -u |
+      while read -r v; do
+        [[ "$v" != "$ver" && "${v%-*}" == "${ver%-*}" ]] && printf '%s\n' "$v"
+      done | sort -r -V
+  )
+  for try in $candidates; do
+    if (cd "$dir" && apt-get source -q --download-only -o APT::Sandbox::User=root "$pkg=$try" >/dev/null 2>&1); then
+      [[ "$try" == "$ver" ]] || echo "windows: $pkg $ver is not on the mirror, building $try" >&2
+      printf '%s\n' "$try" >"$chosen"
+      printf '%s\n' "$try"
+      return 0
+    fi
+  done
+  echo "windows: apt-get source $pkg=$ver failed (nor any other revision of it)" >&2
+  return 1
+}
+
+# Unpacks source package $1 $2 (patches applied) into folder $3.
+windows_unpack() {
+  local dsc="$windows_cache/src/${1}_${2#*:}.dsc"
+  dpkg-source --no-check -x "$dsc" "$3" >/dev/null
+}
+
+# windows_cmake_lib NAME SRC STAGE JOBS CMAKE-ARGS...: configure, build and
+# install one library into STAGE.
+windows_cmake_lib() {
+  local name=$1 src=$2 stage=$3 jobs=$4
+  shift 4
+  cmake -S "$src" -B "$src/build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$windows_root/cmake/toolchain_mingw.cmake" \
+    -DTAZU_WINDOWS_DEPS="$stage" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$stage" -DBUILD_SHARED_LIBS=OFF "$@" &&
+    cmake --build "$src/build" -j"$jobs" &&
+    cmake --install "$src/build"
+}
+
+# musl's sin, cos and sincos (which GCC makes of a sin and a cos of one
+# angle), and the kernels they share, as libmusl_trig.a.
+windows_musl_trig() {  # windows_musl_trig SRC STAGE
+  local src=$1 stage=$2 f objs=()
+  mkdir -p "$src/trig"
+  cp "$windows_root/packaging/windows/musl_libm.h.in" "$src/trig/libm.h"
+  for f in sin cos sincos __sin __cos __rem_pio2 __rem_pio2_large; do
+    $windows_triple-gcc-posix -O2 -fno-builtin -I"$src/trig" -c "$src/src/math/$f.c" \
+      -o "$src/trig/$f.o" || return 1
+    objs+=("$src/trig/$f.o")
+  done
+  $windows_triple-ar rcs "$stage/lib/libmusl_trig.a" "${objs[@]}"
+}
+
+windows_build_libs() {  # windows_build_libs STAGE WORK JOBS VERSIONS
+  local stage=$1 work=$2 jobs=$3 versions=$4
+  local v_sdl v_ft v_png v_musl
+  v_musl=$(sed -n 's/^musl=//p' <<<"$versions")
+  v_sdl=$(sed -n 's/^libsdl2=//p' <<<"$versions")
+  v_ft=$(sed -n 's/^freetype=//p' <<<"$versions")
+  v_png=$(sed -n 's/^libpng1.6=//p' <<<"$versions")
+  v_sdl=$(windows_fetch_source libsdl2 "$v_sdl") && v_ft=$(windows_fetch_source freetype "$v_ft") &&
+    v_png=$(windows_fetch_source libpng1.6 "$v_png") && v_musl=$(windows_fetch_source musl "$v_musl") ||
+    return 1
+  windows_unpack libsdl2 "$v_sdl" "$work/sdl2" && windows_unpack freetype "$v_ft" "$work/freetype" &&
+    windows_unpack libpng1.6 "$v_png" "$work/libpng" && windows_unpack musl "$v_musl" "$work/musl" ||
+    return 1
+  versions=$(printf 'built from: libsdl2 %s, freetype %s, libpng1.6 %s, musl %s\n%s' \
+    "$v_sdl" "$v_ft" "$v_png" "$v_musl" "$versions")
+
+  # zlib is Debian's mingw build; the static one, so nothing needs zlib1.dll.
+  local zlib=/usr/$windows_triple/lib/libz.a
+  mkdir -p "$stage/lib/pkgconfig" "$stage/include"
+  # SDL2 takes the longest: it starts first, with most of the cores, and
+  # the two small ones build beside it.
+  local small=$(( jobs > 4 ? 2 : 1 ))
+  local big=$(( jobs > small ? jobs - small : 1 ))
+  windows_cmake_lib SDL2 "$work/sdl2" "$stage" "$big" \
+    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_UNINSTALL=ON \
+    >"$work/sdl2.log" 2>&1 &
+  local sdl_pid=$!
+  local rc=0
+  {
+    windows_cmake_lib libpng "$work/libpng" "$stage" "$small" \
+      -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
+      -DZLIB_LIBRARY="$zlib" -DZLIB_INCLUDE_DIR="/usr/$windows_triple/include" \
+      -DSKIP_INSTALL_PROGRAMS=ON -DSKIP_INSTALL_FILES=OFF >"$work/libpng.log" 2>&1 &&
+      windows_cmake_lib FreeType "$work/freetype" "$stage" "$small" \
+        -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_BZIP2=ON \
+        -DFT_DISABLE_PNG=ON -DFT_REQUIRE_ZLIB=ON -DZLIB_LIBRARY="$zlib" \
+        -DZLIB_INCLUDE_DIR="/usr/$windows_triple/include" >"$work/freetype.log" 2>&1 &&
+      cp -r /usr/src/googletest "$work/googletest" &&
+      windows_cmake_lib GoogleTest "$work/googletest" "$stage" "$small" \
+        -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON -Dgtest_disable_pthreads=OFF >"$work/googletest.log" 2>&1
+      windows_musl_trig "$work/musl" "$stage" >"$work/musl.log" 2>&1
+  } || rc=1
+  wait "$sdl_pid" || { rc=1; echo "windows: SDL2 failed, see the end of its log:" >&2; tail -n 30 "$work/sdl2.log" >&2; }
+  if [[ $rc -ne 0 ]]; then
+    local log
+    for log in libpng freetype googletest musl; do
+      [[ -f "$work/$log.log" ]] && { echo "== $log" >&2; tail -n 30 "$work/$log.log" >&2; }
+    done
+    return 1
+  fi
+
+  # The licences of what the game links, for the packages.
+  local lic="$stage/licenses"
+  mkdir -p "$lic"
+  cp "$work/sdl2/LICENSE.txt" "$lic/SDL2.txt"
+  cat "$work/freetype/docs/FTL.TXT" >"$lic/FreeType.txt"
+  cp "$work/libpng/LICENSE" "$lic/libpng.txt"
+  cp /usr/share/doc/libz-mingw-w64-dev/copyright "$lic/zlib.txt"
+  cp "$work/musl/COPYRIGHT" "$lic/musl.txt"
+  [[ -f "$stage/lib/libgtest.a" ]] || { echo "windows: GoogleTest was not built" >&2; return 1; }
+  printf '%s\n' "$versions" >"$stage/VERSIONS"
+}
+
+windows_deps_ensure() {
+  local jobs=${1:-8} dir versions
+  dir=$(windows_deps_dir) || return 1
+  if [[ -f "$dir/.complete" ]]; then printf '%s\n' "$dir"; return 0; fi
+  versions=$(windows_dep_versions) || return 1
+  mkdir -p "$windows_cache"
+  # One builder at a time; a second waits and then finds the tree built.
+  exec {lockfd}>"$windows_cache/windows.lock"
+  flock "$lockfd"
+  if [[ ! -f "$dir/.complete" ]]; then
+    echo "windows: building SDL2, FreeType and libpng for $windows_triple into $dir" >&2
+    local t0 work stage
+    t0=$(date +%s)
+    work=$(mktemp -d "$windows_cache/work.XXXXXX")
+    stage="$work/stage"
+    if ! windows_build_libs "$stage" "$work" "$jobs" "$versions" >&2; then
+      rm -rf "$work"
+      exec {lockfd}>&-
+      return 1
+    fi
+    rm -rf "$dir"
+    touch "$stage/.complete"
+    # CMake and pkg-config files name the stage; they name the tree.
+    find "$stage" -type f \( -name '*.pc' -o -name '*.cmake' -o -name '*-config' \) \
+      -exec sed -i "s|$stage|$dir|g" {} +
+    mv "$stage" "$dir"
+    rm -rf "$work"
+    # Trees of earlier recipes are not used again.
+    find "$windows_cache" -maxdepth 1 -name 'windows-*' -type d ! -path "$dir" -exec rm -rf {} +
+    echo "windows: libraries built in $(( $(date +%s) - t0 )) s" >&2
+  fi
+  exec {lockfd}>&-
+  printf '%s\n' "$dir"
+}
