@@ -591,6 +591,15 @@ async function goalTest() {
   const t0 = Date.now();
   // The won game takes longest: it starts first and runs beside the rest.
   const goal = !only || only.test('won') ? goalTest() : Promise.resolve();
+  if (!only || only.test('fonts')) {
+    // scripts/web.sh checked every kept glyph of the cut faces at every size.
+    for (const name of ['ipam', 'DejaVuSans']) {
+      const file = path.join(out, 'fonts', `${name}.check`);
+      const text = fs.existsSync(file) ? fs.readFileSync(file, 'utf8').trim() : 'not checked';
+      result(`the cut face ${name}.ttf draws as the full one (${text.replace(/^.*: /, '')})`,
+        / 0 differ$/.test(text), text);
+    }
+  }
   if (!only || only.test('wasm')) {
     await wasmUnitTests();
     await wasmScenarios();
