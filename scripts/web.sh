@@ -59,6 +59,7 @@ if [[ "$what" == probe ]]; then
 fi
 
 out=$root/build-web
+mkdir -p "$out"
 site=$out/site
 
 # The generators (the translation table, the icons) and the native runner
