@@ -189,10 +189,21 @@
   function kept(path) {
     return path.startsWith(`${kHome}/`) && !/\.tmp-|\.lock$/.test(path);
   }
+  // The page's own writes (what storage or another tab holds) are no
+  // change to pass on.
   function writeFile(path, data) {
     const dir = path.slice(0, path.lastIndexOf('/'));
-    FS.mkdirTree(dir);
-    FS.writeFile(path, data);
+    store.quiet = true;
+    try {
+      FS.mkdirTree(dir);
+      FS.writeFile(path, data);
+    } finally {
+      store.quiet = false;
+    }
+  }
+  function removeFile(path) {
+    store.quiet = true;
+    try { FS.unlink(path); } finally { store.quiet = false; }
   }
   function loadAll() {
     return new Promise((resolve) => {
@@ -232,7 +243,7 @@
     tx.onerror = tx.onabort = () => refused(tx.error && tx.error.name);
   }
   function changed(path, what) {
-    if (!kept(path)) return;
+    if (store.quiet || !kept(path)) return;
     store.pending.set(path, what);
     // A game's recording is written every tick: gathered for a moment.
     if (!store.timer) store.timer = setTimeout(flush, 250);
@@ -256,7 +267,7 @@
         const req = files.get(path);
         req.onsuccess = () => {
           try {
-            if (req.result === undefined) FS.unlink(path);
+            if (req.result === undefined) removeFile(path);
             else writeFile(path, req.result);
           } catch (err) { /* already so */ }
         };
@@ -266,7 +277,13 @@
   }
   // The game's writes, renames and removals, seen as the file system does them.
   function watchFiles() {
-    const close = FS.close, rename = FS.rename, unlink = FS.unlink;
+    const close = FS.close, write = FS.write, rename = FS.rename, unlink = FS.unlink;
+    // A recording is written as the game goes, and closed only at its end.
+    FS.write = (stream, ...rest) => {
+      const n = write(stream, ...rest);
+      if (stream.path) changed(stream.path, 'put');
+      return n;
+    };
     FS.close = (stream) => {
       const path = stream.path, wrote = (stream.flags & 3) !== 0;
       close(stream);

@@ -54,11 +54,18 @@ EM_JS(void, TellPageReplayRefused, (int status), {
   if (window.tazuReplayFailed) window.tazuReplayFailed(status);
 });
 
+bool hidden = false;
+
 void Frame(void*) {
   if (PageHidden() != 0) {
+    // A hidden page may be closed before it plays on: what the recordings
+    // hold back goes to the files now.
+    if (!hidden) FlushRecordings();
+    hidden = true;
     emscripten_set_timeout(Frame, kHiddenLookMs, nullptr);
     return;
   }
+  hidden = false;
   if (!StepWindow()) {
     const int status = CloseWindow();
     TellPageClosed(status);

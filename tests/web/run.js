@@ -414,20 +414,24 @@ async function pageTests() {
       const page = await openPage(browser, server, '?lang=ja&sw=0');
       await tap(page, 'Space');
       await sleep(300);
+      // Held (as hidden), the page writes what its recording holds back.
       const ticks = async () => {
-        await page.evaluate(() => window.tazuFlush());
+        await freeze(page);
         const rec = await newestRecording(page);
         return (rec.text.match(/^tick/gm) || []).length;
       };
-      await page.evaluate(() => {
-        Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
-      });
-      await sleep(200);
+      const setHidden = (on) => page.evaluate((h) => {
+        if (h) Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+        else delete document.hidden;
+      }, on);
       const before = await ticks();
+      await setHidden(true);
+      await thaw(page);
       await sleep(1500);
       const hidden = await ticks();
+      await setHidden(false);
       const t0 = Date.now();
-      await page.evaluate(() => { delete document.hidden; });
+      await thaw(page);
       await sleep(1000);
       const shown = await ticks();
       const most = (Date.now() - t0) / 40 + 2;
