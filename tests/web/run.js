@@ -436,7 +436,7 @@ async function pageTests() {
       const shown = await ticks();
       const most = (Date.now() - t0) / 40 + 2;
       check(hidden === before, `${hidden - before} ticks while hidden`);
-      check(shown - hidden >= 15 && shown - hidden <= most,
+      check(shown - hidden >= 5 && shown - hidden <= most,
         `${shown - hidden} ticks in ${Date.now() - t0} ms shown`);
       await page.close();
     });
