@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "shell/bests.h"
-#include "shell/files.h"
+#include "keep/bests.h"
+#include "keep/files.h"
 
 namespace {
 

@@ -25,7 +25,7 @@ set(TAZU_PLATFORM_LIBRARIES ${TAZU_WEB_PREFIX}/lib/libSDL2.a ${TAZU_WEB_PREFIX}/
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 # The page's own entry point: the loop is the browser's.
-set(TAZU_MAIN_SOURCE src/shell/main_web.cpp)
+set(TAZU_MAIN_SOURCE src/main_web.cpp)
 
 # The page: a module the page's own script starts (page.js), growing
 # memory, the file system the page fills and watches, and what it calls.

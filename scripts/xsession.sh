@@ -137,6 +137,20 @@ x_start_wm() {
   return 1
 }
 
+# x_where PID: where a process that should have shown something stands:
+# its threads' states and waits, their stacks where gdb can attach, and the
+# windows the X server holds. For the logs of a test that timed out.
+x_where() {
+  local pid=$1 t
+  for t in /proc/"$pid"/task/*; do
+    echo "  thread ${t##*/}: $(awk '{ print $3 }' "$t/stat" 2>/dev/null) in $(cat "$t/wchan" 2>/dev/null)"
+  done
+  if command -v gdb >/dev/null 2>&1; then
+    timeout 30 gdb -q -batch -p "$pid" -ex 'thread apply all bt 12' 2>/dev/null | grep -E '^(Thread|#)' | sed 's/^/  /'
+  fi
+  xwininfo -root -tree 2>/dev/null | sed -n '1,40s/^/  /p'
+}
+
 x_wait_window() {
   local pid=$1 w end=$((SECONDS + $(x_limit 20)))
   while :; do
@@ -151,6 +165,7 @@ x_wait_window() {
     fi
     if ((SECONDS >= end)); then
       echo "process $pid runs and still shows no window after $(x_limit 20) s" >&2
+      x_where "$pid" >&2
       return 1
     fi
     sleep 0.1

@@ -176,7 +176,7 @@ mkdir -p "$H/.config/tazu"
 printf 'scale = 1\ncolour = red\nfullscreen = maybe\nUp = Up, W\njust words\nsave = no\n' >"$H/.config/tazu/tazu.conf"
 game_row conf-bad-lines many
 lines=$(grep -c '' "$LOG.game.err")
-[[ $lines == 3 ]] && grep -qx "tazu: $H/.config/tazu/tazu.conf:2: no setting named 'colour'" "$LOG.game.err" && grep -qx "tazu: $H/.config/tazu/tazu.conf:3: fullscreen is yes or no, not 'maybe'" "$LOG.game.err" &&
+[[ $lines == 3 ]] && grep -qx "tazu: $H/.config/tazu/tazu.conf:2: unknown setting 'colour'" "$LOG.game.err" && grep -qx "tazu: $H/.config/tazu/tazu.conf:3: fullscreen is yes or no, not 'maybe'" "$LOG.game.err" &&
   grep -qx "tazu: $H/.config/tazu/tazu.conf:5: not a \"name = value\" line: just words" "$LOG.game.err" &&
   ok "conf-bad-lines: one line for each of the three bad lines; the rest applies" ||
   fail "conf-bad-lines: $(cat "$LOG.game.err")"

@@ -117,7 +117,7 @@ ok "tazu --scores and --scores --json list the game"
 name=$(awk '/^game / {print $10}' "$XDG_DATA_HOME/tazu/bests")
 rec="$recs/$name"
 [[ -f "$rec" ]] || fail "the game's recording $rec is not kept"
-[[ $(ls "$recs" | wc -l) -eq 1 ]] || fail "the recordings folder holds $(ls "$recs" | wc -l) files, not the one game"
+[[ $(ls -A "$recs" | wc -l) -eq 1 ]] || fail "the recordings folder holds $(ls -A "$recs" | wc -l) files, not the one game"
 cp "$rec" "$X_TMP/kept.tazu"
 # The first Space after the goal ends it; stop just before.
 goal_at=$(grep -n '^down 32 0$' "$rec" | tail -n1 | cut -d: -f1)

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "keep/bindings.h"
+#include "keep/conf.h"
 #include "platform/input.h"
 #include "platform/keys.h"
 #include "platform/virtual_input.h"
 #include "platform/window.h"
-#include "shell/bindings.h"
-#include "shell/conf.h"
 #include "shell/shell.h"
 #include "state/state.h"
 
@@ -192,6 +192,10 @@ TEST(Bindings, BadLinesOneMessageEachAndTheDefaultsStay) {
       {"Up = Wq\n",
        {at +
         "1: Up: no key is called \"Wq\" (Up, W, Left Shift, Keypad 8 ...); Up keeps its keys"}},
+      // A byte that is no UTF-8: SDL finds a key it cannot name again.
+      {"Up = Up, \xC0W, pad:a\n",
+       {at + "1: Up: no key is called \"\xC0W\" (Up, W, Left Shift, Keypad 8 ...); Up keeps its "
+             "keys"}},
       {"# keys\n\nDown = pad:dpup+\n",
        {at + "3: Down: no pad button or axis is called \"dpup+\" (pad:a, pad:dpup, "
              "pad:leftshoulder, pad:leftx- ...); Down keeps its keys"}},

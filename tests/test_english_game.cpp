@@ -13,7 +13,7 @@
 
 #include "platform/png.h"
 #include "platform/video.h"
-#include "script.h"
+#include "runner/script.h"
 
 namespace {
 

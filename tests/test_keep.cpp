@@ -18,14 +18,15 @@
 #include <vector>
 
 #include "harness.h"
+#include "keep/bests.h"
+#include "keep/files.h"
+#include "keep/record.h"
+#include "keep/recordings.h"
+#include "keep/settings.h"
 #include "platform/keys.h"
 #include "platform/video.h"
 #include "platform/window.h"
-#include "shell/bests.h"
-#include "shell/files.h"
-#include "shell/recordings.h"
-#include "shell/script.h"
-#include "shell/settings.h"
+#include "runner/script.h"
 #include "shell/shell.h"
 #include "state/state.h"
 
@@ -208,6 +209,23 @@ TEST_F(TempHome, PruningLeavesAnotherCopysGameInPlay) {
   EXPECT_NE(kept.front(), running);
 }
 
+// The title's lines wait in a hidden file, never listed; one a crashed
+// copy of the game left goes when the next title file is made, one of a
+// copy still running stays.
+TEST_F(TempHome, TitleFilesAreNoGames) {
+  const std::string dir = RecordingsFolder();
+  fs::create_directories(dir);
+  const std::string crashed = dir + "/.title-999999999.tazu";
+  const std::string running = dir + "/.title-" + std::to_string(getppid()) + ".tazu";
+  std::ofstream(crashed) << "# tazu test recording\n";
+  std::ofstream(running) << "# tazu test recording\n";
+  const std::string mine = TitleRecordingPath();
+  EXPECT_EQ(mine, dir + "/.title-" + std::to_string(getpid()) + ".tazu");
+  EXPECT_FALSE(fs::exists(crashed));
+  EXPECT_TRUE(fs::exists(running));
+  EXPECT_TRUE(KeptRecordings().empty());
+}
+
 // One damaged line of a bests file costs that line alone: the next save
 // keeps every other game, the original is moved aside whole, and pruning
 // keeps every recording any copy of the bests names, the damaged line's
@@ -291,6 +309,51 @@ TEST_F(TempHome, SavingThroughALinkAndIntoAReadOnlyFile) {
             "tazu: cannot save the score: " + bests +
                 " is read-only; it is left as it is; nothing more is saved this run\n");
   EXPECT_EQ(Slurp(bests), before);
+}
+
+// A recordings folder that cannot be had (a file or a link to nothing in
+// its place) stops the recordings, with one line that says which, and
+// never the bests.
+TEST_F(TempHome, ABrokenRecordingsFolderStopsRecordingsNotBests) {
+  const std::string dir = RecordingsFolder();
+  fs::create_directories(fs::path(dir).parent_path());
+  for (const bool link : {false, true}) {
+    SetSaving(true);
+    fs::remove_all(dir);
+    if (link) fs::create_symlink(home + "/gone", dir);
+    else std::ofstream(dir) << "a file\n";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(NewRecordingPath(), "");
+    EXPECT_EQ(NewRecordingPath(), "");  // said once
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "tazu: cannot keep the recording: cannot make the folder " + dir +
+                  (link ? ": a link to nothing is in its place" : ": a file is in its place") +
+                  "; no more recordings are kept this run (the bests are)\n");
+    GameResult r;
+    r.date = "2026-01-02 10:00:00";
+    EXPECT_TRUE(SaveResult(&r));
+  }
+  EXPECT_EQ(ReadBests().size(), 2u);
+}
+
+// The last game is the recording written last, not the one whose name
+// says the latest time: after the clock is put back, the games played since
+// come after one named (and written) "in the future".
+TEST_F(TempHome, TheLastGameByItsOwnTimeNotItsName) {
+  const std::string dir = RecordingsFolder();
+  fs::create_directories(dir);
+  const auto make = [&dir](const std::string& name, std::chrono::seconds age) {
+    std::ofstream(fs::path(dir) / name) << "# tazu test recording\n";
+    fs::last_write_time(fs::path(dir) / name, fs::file_time_type::clock::now() - age);
+  };
+  make("20300101-100000-999999999-000001.tazu", -std::chrono::hours(24));  // the clock was ahead
+  make("20260101-100000-999999999-000001.tazu", std::chrono::seconds(60));
+  make("20250101-100000-999999999-000001.tazu", std::chrono::seconds(5));  // played last
+  EXPECT_EQ(LastKeptRecording(), "20250101-100000-999999999-000001.tazu");
+  const std::vector<std::string> want = {"20300101-100000-999999999-000001.tazu",
+                                         "20260101-100000-999999999-000001.tazu",
+                                         "20250101-100000-999999999-000001.tazu"};
+  EXPECT_EQ(KeptByWriting(), want);
 }
 
 // Bests lines as another system may leave them.
@@ -385,7 +448,7 @@ TEST_F(TempHome, WindowStateFilesThatCannotBeUsed) {
     }
     if (name == "cut") std::ofstream(path) << "version = 1\nwidth = 64";
     testing::internal::CaptureStderr();
-    const WindowState w = LoadWindowState(true);
+    const WindowPlace w = LoadWindowState(true);
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(w.width, 0) << name;
     EXPECT_EQ(said.substr(0, said.find(" (")), "tazu: cannot use " + path) << name;
@@ -418,7 +481,7 @@ TEST(Settings, FileLinesAndTheCommandLine) {
   const std::vector<std::string> want = {
       "/x/tazu.conf:8: not a \"name = value\" line: scale",
       "/x/tazu.conf:3: lang is ja or en, not 'fr'",
-      "/x/tazu.conf:7: no setting named 'colour'",
+      "/x/tazu.conf:7: unknown setting 'colour'",
   };
   EXPECT_EQ(messages, want);
 

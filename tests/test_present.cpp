@@ -163,7 +163,6 @@ namespace {
 
 // F11 and Alt+Enter: which events the game never sees, and which toggle.
 TEST(PresentWindowKeys, F11AndAltEnterNeverReachTheGame) {
-  constexpr int16_t kF11 = 122, kEnter = 13, kAlt = 4, kShift = 1, kSpace = 32, kAltKey = 18;
   struct Event {
     int16_t key, shift;
     bool down, repeat;
@@ -174,34 +173,35 @@ TEST(PresentWindowKeys, F11AndAltEnterNeverReachTheGame) {
     std::vector<Event> events;
   } cases[] = {
       {"F11: press, repeats and release all swallowed, one toggle",
-       {{kF11, 0, true, false, true, true},
-        {kF11, 0, true, true, true, false},
-        {kF11, 0, false, false, true, false}}},
+       {{vbKeyF11, 0, true, false, true, true},
+        {vbKeyF11, 0, true, true, true, false},
+        {vbKeyF11, 0, false, false, true, false}}},
       {"F11 with modifiers",
-       {{kF11, kShift, true, false, true, true}, {kF11, kAlt, false, false, true, false}}},
+       {{vbKeyF11, vbShiftMask, true, false, true, true},
+        {vbKeyF11, vbAltMask, false, false, true, false}}},
       {"Alt+Enter: Alt reaches the game, Enter does not, even released after Alt",
-       {{kAltKey, kAlt, true, false, false, false},
-        {kEnter, kAlt, true, false, true, true},
-        {kEnter, kAlt, true, true, true, false},
-        {kAltKey, 0, false, false, false, false},
-        {kEnter, 0, true, true, true, false},
-        {kEnter, 0, false, false, true, false}}},
+       {{vbKeyMenu, vbAltMask, true, false, false, false},
+        {vbKeyReturn, vbAltMask, true, false, true, true},
+        {vbKeyReturn, vbAltMask, true, true, true, false},
+        {vbKeyMenu, 0, false, false, false, false},
+        {vbKeyReturn, 0, true, true, true, false},
+        {vbKeyReturn, 0, false, false, true, false}}},
       {"Enter alone reaches the game",
-       {{kEnter, 0, true, false, false, false},
-        {kEnter, 0, true, true, false, false},
-        {kEnter, 0, false, false, false, false}}},
+       {{vbKeyReturn, 0, true, false, false, false},
+        {vbKeyReturn, 0, true, true, false, false},
+        {vbKeyReturn, 0, false, false, false, false}}},
       {"Alt held down on a repeating Enter does not toggle",
-       {{kEnter, 0, true, false, false, false},
-        {kEnter, kAlt, true, true, false, false},
-        {kEnter, kAlt, false, false, false, false}}},
+       {{vbKeyReturn, 0, true, false, false, false},
+        {vbKeyReturn, vbAltMask, true, true, false, false},
+        {vbKeyReturn, vbAltMask, false, false, false, false}}},
       {"Enter after an Alt+Enter released reaches the game again",
-       {{kEnter, kAlt, true, false, true, true},
-        {kEnter, kAlt, false, false, true, false},
-        {kEnter, 0, true, false, false, false},
-        {kEnter, 0, false, false, false, false}}},
+       {{vbKeyReturn, vbAltMask, true, false, true, true},
+        {vbKeyReturn, vbAltMask, false, false, true, false},
+        {vbKeyReturn, 0, true, false, false, false},
+        {vbKeyReturn, 0, false, false, false, false}}},
       {"other keys, with Alt or not, reach the game",
-       {{kSpace, kAlt, true, false, false, false},
-        {kSpace, 0, false, false, false, false},
+       {{vbKeySpace, vbAltMask, true, false, false, false},
+        {vbKeySpace, 0, false, false, false, false},
         {121, 0, true, false, false, false},
         {123, 0, true, false, false, false}}},
   };
@@ -220,8 +220,6 @@ TEST(PresentWindowKeys, F11AndAltEnterNeverReachTheGame) {
 // F1 goes to the card; while the card shows, so does every key but the
 // window's own; Ctrl+Q quits from anywhere.
 TEST(PresentWindowKeys, F1CtrlQAndTheCard) {
-  constexpr int16_t kF11 = 122, kEnter = 13, kCtrl = 2, kAlt = 4, kSpace = 32, kUp = 38;
-  constexpr int16_t vbEscape = 27;
   struct Event {
     bool cardShown;
     int16_t key, shift;
@@ -229,20 +227,20 @@ TEST(PresentWindowKeys, F1CtrlQAndTheCard) {
     bool swallowed, card, quit;
   };
   const Event events[] = {
-      {false, vbKeyF1, 0, true, false, true, true, false},     // F1 opens
-      {false, vbKeyF1, 0, true, true, true, false, false},     // its repeats do nothing
-      {false, vbKeyF1, 0, false, false, true, false, false},   // nor its release
-      {false, kSpace, 0, true, false, false, false, false},    // the game's keys pass
-      {false, vbKeyQ, 0, true, false, false, false, false},    // Q alone is the game's
-      {false, vbKeyQ, kCtrl, true, false, true, false, true},  // Ctrl+Q quits
-      {false, vbKeyQ, kCtrl | 1, true, false, true, false, true},
-      {true, kSpace, 0, true, false, true, true, false},  // on the card: the card's
-      {true, kUp, 1, true, true, true, true, false},
-      {true, kUp, 0, false, false, true, false, false},  // releases swallowed
+      {false, vbKeyF1, 0, true, false, true, true, false},          // F1 opens
+      {false, vbKeyF1, 0, true, true, true, false, false},          // its repeats do nothing
+      {false, vbKeyF1, 0, false, false, true, false, false},        // nor its release
+      {false, vbKeySpace, 0, true, false, false, false, false},     // the game's keys pass
+      {false, vbKeyQ, 0, true, false, false, false, false},         // Q alone is the game's
+      {false, vbKeyQ, vbCtrlMask, true, false, true, false, true},  // Ctrl+Q quits
+      {false, vbKeyQ, vbCtrlMask | 1, true, false, true, false, true},
+      {true, vbKeySpace, 0, true, false, true, true, false},  // on the card: the card's
+      {true, vbKeyUp, 1, true, true, true, true, false},
+      {true, vbKeyUp, 0, false, false, true, false, false},  // releases swallowed
       {true, vbKeyF1, 0, true, false, true, true, false},
-      {true, vbKeyQ, kCtrl, true, false, true, false, true},  // Ctrl+Q still quits
-      {true, kF11, 0, true, false, true, false, false},       // fullscreen still the window's
-      {true, kEnter, kAlt, true, false, true, false, false},
+      {true, vbKeyQ, vbCtrlMask, true, false, true, false, true},  // Ctrl+Q still quits
+      {true, vbKeyF11, 0, true, false, true, false, false},        // fullscreen still the window's
+      {true, vbKeyReturn, vbAltMask, true, false, true, false, false},
   };
   int i = 0;
   for (const Event& e : events) {
@@ -260,16 +258,16 @@ TEST(PresentWindowKeys, F1CtrlQAndTheCard) {
   {
     WindowKeys k;
     ShowCard(true);
-    EXPECT_TRUE(WindowKey(&k, vbEscape, 0, true, false).card);
+    EXPECT_TRUE(WindowKey(&k, vbKeyEscape, 0, true, false).card);
     ShowCard(false);
-    EXPECT_TRUE(WindowKey(&k, vbEscape, 0, false, false).swallowed);
-    EXPECT_FALSE(WindowKey(&k, vbEscape, 0, true, false).swallowed);
-    EXPECT_FALSE(WindowKey(&k, vbEscape, 0, false, false).swallowed);
+    EXPECT_TRUE(WindowKey(&k, vbKeyEscape, 0, false, false).swallowed);
+    EXPECT_FALSE(WindowKey(&k, vbKeyEscape, 0, true, false).swallowed);
+    EXPECT_FALSE(WindowKey(&k, vbKeyEscape, 0, false, false).swallowed);
   }
   // Alt+Enter on the card still toggles fullscreen.
   WindowKeys keys;
   ShowCard(true);
-  EXPECT_TRUE(WindowKey(&keys, kEnter, kAlt, true, false).toggle);
+  EXPECT_TRUE(WindowKey(&keys, vbKeyReturn, vbAltMask, true, false).toggle);
   ShowCard(false);
 }
 

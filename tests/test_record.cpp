@@ -12,11 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "keep/record.h"
 #include "platform/keys.h"
 #include "platform/random.h"
 #include "platform/video.h"
 #include "platform/window.h"
-#include "shell/script.h"
+#include "runner/script.h"
 #include "shell/shell.h"
 #include "state/state.h"
 

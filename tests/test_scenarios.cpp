@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "shell/script.h"
+#include "runner/script.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/bests.h"
-#include "shell/bindings.h"
-#include "shell/conf.h"
-#include "shell/settings.h"
+#include "keep/bests.h"
+#include "keep/bindings.h"
+#include "keep/conf.h"
+#include "keep/settings.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ void Conf(std::string_view text) {
   conf.path = "f";
   std::vector<std::string> messages;
   const Settings s = SettingsFrom(conf, &messages);
-  if (s.scale < 0 || s.scale > kLargestScale) Fail("scale out of range", text);
+  if (s.scale < 0 || s.scale > kMaxScale) Fail("scale out of range", text);
   if (s.lang != "ja" && s.lang != "en") Fail("an unknown language: " + s.lang, text);
   const Bindings b = ReadBindings(conf, std::nullopt, &messages);
   CheckMessages(messages, text);
@@ -73,10 +73,10 @@ void Bests(std::string_view text) {
 }
 
 void Window(std::string_view text) {
-  WindowState w;
+  WindowPlace w;
   // A file with no size says none is remembered; the game writes sizes only.
   if (!ParseWindowState(text, &w) || w.width == 0 || w.height == 0) return;
-  WindowState back;
+  WindowPlace back;
   if (!ParseWindowState(WindowStateText(w), &back) || back.width != w.width ||
       back.height != w.height || back.fullscreen != w.fullscreen)
     Fail("the window's state does not read back", text);

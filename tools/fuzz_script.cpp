@@ -15,7 +15,7 @@
 
 #include "platform/lines.h"
 #include "platform/video.h"
-#include "shell/script.h"
+#include "runner/script.h"
 
 namespace {
 

@@ -10,12 +10,13 @@
 #include <string>
 
 #include "harness.h"
+#include "keep/bests.h"
+#include "keep/files.h"
+#include "keep/record.h"
+#include "keep/recordings.h"
 #include "platform/keys.h"
 #include "platform/video.h"
 #include "platform/window.h"
-#include "shell/bests.h"
-#include "shell/files.h"
-#include "shell/recordings.h"
 #include "shell/shell.h"
 #include "state/state.h"
 

@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "shell/bests.h"
-#include "shell/files.h"
+#include "keep/bests.h"
+#include "keep/files.h"
 
 namespace {
 

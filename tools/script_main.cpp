@@ -5,7 +5,7 @@
 
 #include "platform/lines.h"
 #include "platform/program.h"
-#include "shell/script.h"
+#include "runner/script.h"
 
 int main(int argc, char** argv) {
   StartProgram(&argc, &argv);

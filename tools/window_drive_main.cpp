@@ -26,12 +26,13 @@
 #include <vector>
 
 #include "assets/assets.h"
+#include "keep/bindings.h"
+#include "keep/conf.h"
+#include "keep/record.h"
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/virtual_input.h"
 #include "platform/window.h"
-#include "shell/bindings.h"
-#include "shell/conf.h"
 #include "shell/shell.h"
 #include "state/state.h"
 

@@ -9,8 +9,8 @@
 #include <bit>
 #include <vector>
 
+#include "platform/scaling.h"
 #include "platform/spans.h"
-#include "platform/stretch.h"
 #include "platform/video.h"
 
 namespace {

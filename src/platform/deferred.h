@@ -2,7 +2,7 @@
 // between BeginDeferredPaint(s) and EndDeferredPaint(s) their paints onto s
 // are queued, and the queue is painted at the end (video.h).
 #pragma once
-#include "platform/stretch.h"
+#include "platform/scaling.h"
 #include "platform/video.h"
 
 // Whether paints onto s go to the queue now rather than to its pixels.

@@ -32,6 +32,25 @@ bool Drawing();
 void CheckFill(DC dc, const Region& rgn, const Brush& brush);
 void CheckBlt(DC dst, DC src, int sx, int sy, int sw, int sh, RasterOp op);
 
+// Keys from SDL (sdl_keys.cpp): a key code (SDL_Keycode) as the game's
+// virtual-key code, the modifier state as its shift bits, a key event as
+// an input.
+struct SDL_KeyboardEvent;
+int16_t VirtualKey(int32_t sdlKey);
+int16_t ShiftState(uint16_t sdlMod);
+InputEvent KeyInput(const SDL_KeyboardEvent& k);
+
+// What the window shows (screen.cpp). Present puts what changed on the
+// window; after a resize or an expose the whole of it goes, the margins
+// black. ScreenResized marks it all to go again; ForgetScreen lets the
+// window's surface go as the window closes.
+struct SDL_Window;
+void Present(SDL_Window* window, bool exposed);
+bool AnyDirty();
+void ScreenResized();
+bool ScreenStale();
+void ForgetScreen();
+
 // Game pads (pad.cpp), started with the window when the game takes pad
 // input. HandlePadEvent says whether the event was a pad's and hands the
 // presses and releases it means to press. UpdatePads reads the pads before

@@ -19,7 +19,11 @@ constexpr int16_t vbKeyA = 65;    // A..Z follow on
 constexpr int16_t vbKey0 = 48;    // 0..9 follow on
 constexpr int16_t vbKeyF1 = 112;  // F1..F24 follow on
 constexpr int16_t vbKeyF11 = 122;
-constexpr int16_t vbKeyQ = 81;  // with Ctrl: the window's quit key
+constexpr int16_t vbKeyQ = 81;          // with Ctrl: the window's quit key
+constexpr int16_t vbKeyAdd = 107;       // the keypad's +
+constexpr int16_t vbKeySubtract = 109;  // the keypad's -
+constexpr int16_t vbKeyOemPlus = 187;   // = and +, beside Backspace
+constexpr int16_t vbKeyOemMinus = 189;  // - and _
 // Any key without a code of its own: one fixed code, never an arrow's.
 constexpr int16_t vbKeyOther = 255;
 

@@ -26,14 +26,7 @@ bool started = false;
 constexpr Uint64 kLookForPadsMs = 1000;
 Uint64 nextLook = 0;
 
-int16_t KeyboardShift() {
-  const SDL_Keymod mod = SDL_GetModState();
-  int state = 0;
-  if (mod & KMOD_SHIFT) state += vbShiftMask;
-  if (mod & KMOD_CTRL) state += vbCtrlMask;
-  if (mod & KMOD_ALT) state += vbAltMask;
-  return static_cast<int16_t>(state);
-}
+int16_t KeyboardShift() { return ShiftState(static_cast<uint16_t>(SDL_GetModState())); }
 
 void Send(Pad& pad, int32_t control, bool down, void (*press)(const InputEvent&)) {
   if (pad.held[control] == down) return;
@@ -158,6 +151,14 @@ bool InputFromName(std::string_view name, Input* input) {
   }
   const SDL_Keycode key = SDL_GetKeyFromName(text.c_str());
   if (key == SDLK_UNKNOWN) return false;
+  // SDL reads a byte that is no UTF-8 as a key it then names with a
+  // control character: only a key whose name is text and reads back is
+  // one a settings file can hold.
+  const std::string named = SDL_GetKeyName(key);
+  if (named.empty() || SDL_GetKeyFromName(named.c_str()) != key ||
+      std::any_of(named.begin(), named.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }))
+    return false;
   *input = {InputKind::Key, key};
   return true;
 }

@@ -165,3 +165,20 @@ WindowKeyResult WindowKey(WindowKeys* keys, int16_t keyCode, int16_t shift, bool
   if (keyCode == vbKeyF1) return {true, false, false, down && !repeat};
   return {};
 }
+
+KeyRoute RouteKey(WindowKeys* keys, const GameHandlers& handlers, int16_t keyCode, int16_t shift,
+                  bool down, bool repeat) {
+  const WindowKeyResult r = WindowKey(keys, keyCode, shift, down, repeat);
+  KeyRoute route;
+  route.quit = r.quit;
+  route.toggle = r.toggle;
+  if (r.quit) return route;
+  if (r.card && handlers.CardKey != nullptr) {
+    const bool was = cardShown;
+    handlers.CardKey(keyCode, shift);
+    if (!was && cardShown && handlers.KeyUp != nullptr) handlers.KeyUp(0, 0);
+    route.ran = true;
+  }
+  route.game = !r.swallowed;
+  return route;
+}

@@ -1,10 +1,9 @@
 // Stretch copies painted at once.
-#include "platform/stretch.h"
-
 #include <vector>
 
 #include "platform/deferred.h"
 #include "platform/internal.h"
+#include "platform/scaling.h"
 #include "platform/video.h"
 
 namespace {

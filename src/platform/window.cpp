@@ -1,4 +1,7 @@
-// The real window (SDL2): caption, message box, timer and keyboard.
+// The real window (SDL2), its life and loop: the caption and message box,
+// the window made to fit and placed as it was left, fullscreen, the events
+// and the tick. What it shows is screen.cpp's, its keys come through
+// sdl_keys.cpp, and which display it opens on is the backend's.
 #include "platform/window.h"
 
 #include <SDL.h>
@@ -59,210 +62,9 @@ int MessageBoxCount() { return messageBoxCount; }
 
 namespace {
 
-// Windows virtual-key codes, which the game's key handling expects.
-int16_t VirtualKey(SDL_Keycode key) {
-  if (key >= SDLK_a && key <= SDLK_z) return static_cast<int16_t>(vbKeyA + (key - SDLK_a));
-  if (key >= SDLK_0 && key <= SDLK_9) return static_cast<int16_t>(vbKey0 + (key - SDLK_0));
-  if (key >= SDLK_F1 && key <= SDLK_F12) return static_cast<int16_t>(vbKeyF1 + (key - SDLK_F1));
-  if (key >= SDLK_F13 && key <= SDLK_F24)
-    return static_cast<int16_t>(vbKeyF1 + 12 + (key - SDLK_F13));
-  if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return static_cast<int16_t>(97 + (key - SDLK_KP_1));
-  switch (key) {
-    case SDLK_BACKSPACE: return vbKeyBack;
-    case SDLK_TAB: return vbKeyTab;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return vbKeyReturn;
-    case SDLK_LSHIFT:
-    case SDLK_RSHIFT: return vbKeyShift;
-    case SDLK_LCTRL:
-    case SDLK_RCTRL: return vbKeyControl;
-    case SDLK_LALT:
-    case SDLK_RALT: return vbKeyMenu;
-    case SDLK_PAUSE: return 19;
-    case SDLK_CAPSLOCK: return 20;
-    case SDLK_ESCAPE: return vbKeyEscape;
-    case SDLK_SPACE: return vbKeySpace;
-    case SDLK_PAGEUP: return 33;
-    case SDLK_PAGEDOWN: return 34;
-    case SDLK_END: return 35;
-    case SDLK_HOME: return 36;
-    case SDLK_LEFT: return vbKeyLeft;
-    case SDLK_UP: return vbKeyUp;
-    case SDLK_RIGHT: return vbKeyRight;
-    case SDLK_DOWN: return vbKeyDown;
-    case SDLK_INSERT: return 45;
-    case SDLK_DELETE: return 46;
-    case SDLK_KP_0: return 96;
-    case SDLK_KP_MULTIPLY: return 106;
-    case SDLK_KP_PLUS: return 107;
-    case SDLK_KP_MINUS: return 109;
-    case SDLK_KP_PERIOD: return 110;
-    case SDLK_KP_DIVIDE: return 111;
-    case SDLK_NUMLOCKCLEAR: return 144;
-    case SDLK_SCROLLLOCK: return 145;
-    case SDLK_SEMICOLON: return 186;
-    case SDLK_EQUALS: return 187;
-    case SDLK_COMMA: return 188;
-    case SDLK_MINUS: return 189;
-    case SDLK_PERIOD: return 190;
-    case SDLK_SLASH: return 191;
-    case SDLK_BACKQUOTE: return 192;
-    case SDLK_LEFTBRACKET: return 219;
-    case SDLK_BACKSLASH: return 220;
-    case SDLK_RIGHTBRACKET: return 221;
-    case SDLK_QUOTE: return 222;
-    default: return vbKeyOther;
-  }
-}
-
-int16_t ShiftState(Uint16 mod) {
-  int state = 0;
-  if (mod & KMOD_SHIFT) state += vbShiftMask;
-  if (mod & KMOD_CTRL) state += vbCtrlMask;
-  if (mod & KMOD_ALT) state += vbAltMask;
-  return static_cast<int16_t>(state);
-}
-
 constexpr Uint64 kTickMs = 40;
 
-// What the window shows: the surface SDL gave us, where the picture lies in
-// it, and the bar as last shown, to send only its changed rows.
-struct Screen {
-  SDL_Surface* target = nullptr;
-  int width = 0, height = 0;
-  PictureFit fit;
-  bool stale = true;  // margins and picture to be painted afresh
-  std::vector<Color> shownBar;
-  SDL_Surface* viewImage = nullptr;  // wrappers for odd pixel formats only
-  SDL_Surface* barImage = nullptr;
-  SDL_Surface* cardImage = nullptr;
-  bool card = false;  // the help card is what was shown
-};
-Screen screen;
 WindowKeys windowKeys;
-
-// Surfaces for SDL's own blit, made once and remade only if the pixels move.
-SDL_Surface* Wrapper(SDL_Surface** image, Surface& s) {
-  if (*image != nullptr && (*image)->pixels == s.Pixels.data()) return *image;
-  SDL_FreeSurface(*image);
-  *image = SDL_CreateRGBSurfaceWithFormatFrom(s.Pixels.data(), s.Width, s.Height, 32, s.Width * 4,
-                                              SDL_PIXELFORMAT_XBGR8888);
-  return *image;
-}
-
-// A channel of 8 bits at a byte boundary, or -1.
-int ChannelShift(Uint32 mask) {
-  for (int shift = 0; shift <= 24; shift += 8)
-    if (mask == 0xFFu << shift) return shift;
-  return -1;
-}
-
-bool DirectTarget(const SDL_Surface* t, PixelTarget* p) {
-  const SDL_PixelFormat* f = t->format;
-  if (f->BytesPerPixel != 4 || t->pitch % 4 != 0) return false;
-  p->redShift = ChannelShift(f->Rmask);
-  p->greenShift = ChannelShift(f->Gmask);
-  p->blueShift = ChannelShift(f->Bmask);
-  if (p->redShift < 0 || p->greenShift < 0 || p->blueShift < 0) return false;
-  p->pixels = static_cast<uint32_t*>(t->pixels);
-  p->pitch = t->pitch / 4;
-  p->width = t->w;
-  p->height = t->h;
-  p->opaque = f->Amask;
-  return true;
-}
-
-// Shows a surface drawn on since it was last shown, or all of it when the
-// window is new; returns the window rectangle it covers (empty when nothing
-// changed). With a copy of what was shown only the rows that differ go:
-// worth it for the bar, whose lines are drawn again with nothing new; the
-// view changes all over whenever it is drawn.
-SDL_Rect Show(Surface& s, std::vector<Color>* shown, SDL_Surface** image, int top, bool whole,
-              bool direct, const PixelTarget& pixels) {
-  if (s.Pixels.empty() || (!whole && !s.Dirty)) return {0, 0, 0, 0};
-  RowSpan rows{0, s.Height};
-  if (shown != nullptr) {
-    if (whole) shown->clear();
-    rows = ChangedRows(s, shown);
-    if (rows.end <= rows.first) return {0, 0, 0, 0};
-  }
-  const PictureFit& fit = screen.fit;
-  SDL_Rect to{fit.left, fit.top + (top + rows.first) * fit.scale, s.Width * fit.scale,
-              (rows.end - rows.first) * fit.scale};
-  if (direct) {
-    ShowRows(s, rows, top, fit, pixels);
-  } else if (SDL_Surface* from = Wrapper(image, s)) {
-    SDL_Rect part{0, rows.first, s.Width, rows.end - rows.first};
-    SDL_BlitScaled(from, &part, screen.target, &to);
-  }
-  const SDL_Rect all{0, 0, screen.width, screen.height};
-  SDL_Rect clipped{0, 0, 0, 0};
-  SDL_IntersectRect(&to, &all, &clipped);
-  return clipped;
-}
-
-// Puts what changed on the screen. After a resize or an expose the whole
-// window goes: the margins black, both surfaces.
-void Present(bool exposed) {
-  SDL_Surface* target = SDL_GetWindowSurface(window);
-  if (target == nullptr) return;
-  if (target != screen.target || target->w != screen.width || target->h != screen.height ||
-      screen.card != CardShown())
-    screen.stale = true;
-  const bool whole = screen.stale;
-  if (whole) {
-    screen.target = target;
-    screen.width = target->w;
-    screen.height = target->h;
-    screen.fit = FitPicture(target->w, target->h);
-    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-    screen.stale = false;
-    screen.card = CardShown();
-  }
-  if (screen.card) {
-    // The card covers the whole picture; the surfaces under it wait.
-    if (whole || picHelp.Dirty) {
-      PixelTarget pixels;
-      const bool direct = DirectTarget(target, &pixels);
-      const bool lock = direct && SDL_MUSTLOCK(target);
-      if (!lock || SDL_LockSurface(target) == 0) {
-        if (lock) pixels.pixels = static_cast<uint32_t*>(target->pixels);
-        Show(picHelp, nullptr, &screen.cardImage, 0, true, direct, pixels);
-        if (lock) SDL_UnlockSurface(target);
-        SDL_UpdateWindowSurface(window);
-      }
-      picHelp.Dirty = false;
-    } else if (exposed) {
-      SDL_UpdateWindowSurface(window);
-    }
-    return;
-  }
-  if (whole || picMain.Dirty || picBar.Dirty) {
-    PixelTarget pixels;
-    const bool direct = DirectTarget(target, &pixels);
-    // Our own loop writes the pixels; SDL's blit locks for itself.
-    const bool lock = direct && SDL_MUSTLOCK(target);
-    if (!lock || SDL_LockSurface(target) == 0) {
-      if (lock) pixels.pixels = static_cast<uint32_t*>(target->pixels);
-      SDL_Rect rects[2];
-      int n = 0;
-      const SDL_Rect view = Show(picMain, nullptr, &screen.viewImage, 0, whole, direct, pixels);
-      if (view.w > 0 && view.h > 0) rects[n++] = view;
-      const SDL_Rect bar =
-          Show(picBar, &screen.shownBar, &screen.barImage, 320, whole, direct, pixels);
-      if (bar.w > 0 && bar.h > 0) rects[n++] = bar;
-      if (lock) SDL_UnlockSurface(target);
-      if (whole || exposed) SDL_UpdateWindowSurface(window);
-      else if (n > 0) SDL_UpdateWindowSurfaceRects(window, rects, n);
-    }
-  } else if (exposed) {
-    // The window's pixels are still ours; the server only lost its copy.
-    SDL_UpdateWindowSurface(window);
-  }
-  frmMain.Dirty = picMain.Dirty = picBar.Dirty = false;
-}
-
-bool AnyDirty() { return picMain.Dirty || picBar.Dirty || frmMain.Dirty || picHelp.Dirty; }
 
 void SetIcon(const std::vector<uint32_t>& iconRgba) {
   if (iconRgba.size() != size_t{32} * 32) return;
@@ -375,10 +177,7 @@ bool CreateWindow(const std::vector<uint32_t>& iconRgba, int scale) {
 
 void DestroyWindow() {
   CheckFrame(true);
-  SDL_FreeSurface(screen.viewImage);
-  SDL_FreeSurface(screen.barImage);
-  SDL_FreeSurface(screen.cardImage);
-  screen = Screen{};
+  ForgetScreen();
   windowKeys = WindowKeys{};
   // While it waits for events SDL wakes itself with a message to the window
   // sent on a second X connection. One may still be on its way when the
@@ -411,33 +210,16 @@ void ToggleFullscreen() {
   SDL_SetWindowFullscreen(window, full ? 0 : desktop);
 }
 
-InputEvent KeyInput(const SDL_KeyboardEvent& k) {
-  InputEvent e;
-  e.input = {InputKind::Key, k.keysym.sym};
-  e.down = k.type == SDL_KEYDOWN;
-  e.repeat = k.repeat != 0;
-  e.keyCode = VirtualKey(k.keysym.sym);
-  e.shift = ShiftState(k.keysym.mod);
-  return e;
-}
-
 // One key event: the window's own keys first (fullscreen, quit, the help
 // card), then the game's. False when the window closes.
 bool HandleKey(const SDL_KeyboardEvent& k, const GameHandlers& handlers, bool* ran) {
   const int16_t code = VirtualKey(k.keysym.sym), shift = ShiftState(k.keysym.mod);
   const bool down = k.type == SDL_KEYDOWN;
-  const WindowKeyResult r = WindowKey(&windowKeys, code, shift, down, k.repeat != 0);
+  const KeyRoute r = RouteKey(&windowKeys, handlers, code, shift, down, k.repeat != 0);
   if (r.quit) return false;
   if (r.toggle) ToggleFullscreen();
-  if (r.card && handlers.CardKey != nullptr) {
-    const bool was = CardShown();
-    handlers.CardKey(code, shift);
-    // The card takes the keyboard, as another window would: a key held as
-    // it opens is let go, or the player would walk on by itself after it.
-    if (!was && CardShown() && handlers.KeyUp != nullptr) handlers.KeyUp(0, 0);
-    *ran = true;
-  }
-  if (r.swallowed) return true;
+  if (r.ran) *ran = true;
+  if (!r.game) return true;
   if (handlers.Press != nullptr) {
     handlers.Press(KeyInput(k));
     *ran = true;
@@ -467,8 +249,8 @@ bool HandleEvent(const SDL_Event& e, const GameHandlers& handlers, bool* ran) {
         *ran = true;
       }
       // A new size means a new window surface, with nothing on it yet.
-      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) screen.stale = true;
-      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || screen.stale) Present(true);
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) ScreenResized();
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || ScreenStale()) Present(window, true);
       return true;
     case SDL_KEYDOWN:
     case SDL_KEYUP: return HandleKey(e.key, handlers, ran);
@@ -554,7 +336,7 @@ bool OpenWindow(const GameHandlers& opening, const std::vector<uint32_t>& iconRg
   if (run.handlers.Opened != nullptr && !run.handlers.Opened(&run.handlers)) return false;
   run.status = 0;
   if (run.handlers.Press != nullptr) StartPads();
-  Present(false);
+  Present(window, false);
   run.deadline = SDL_GetTicks64() + kTickMs;
   run.running = true;
   return true;
@@ -590,7 +372,7 @@ bool StepWindow() {
     run.handlers.Waiting();
     ran = true;
   }
-  if (ran && AnyDirty()) Present(false);
+  if (ran && AnyDirty()) Present(window, false);
   if (closeRequested) return run.running = false;
   return true;
 }

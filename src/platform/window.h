@@ -113,6 +113,17 @@ struct WindowKeyResult {
   bool swallowed = false, toggle = false, quit = false, card = false;
 };
 WindowKeyResult WindowKey(WindowKeys* keys, int16_t keyCode, int16_t shift, bool down, bool repeat);
+// One key event routed as the window routes it, for the window and the
+// scenario runner alike: the window's own keys first, the card's keys to
+// handlers.CardKey (a key held as the card opens is let go through
+// handlers.KeyUp, as another window taking the keyboard would), and what
+// is left for the game. Says whether to quit, whether fullscreen toggles,
+// whether the game gets the key and whether a handler ran.
+struct KeyRoute {
+  bool quit = false, toggle = false, game = false, ran = false;
+};
+KeyRoute RouteKey(WindowKeys* keys, const GameHandlers& handlers, int16_t keyCode, int16_t shift,
+                  bool down, bool repeat);
 
 // How the window opens and how it was left: a size in pixels (0: the
 // default) and fullscreen. OpenWindow opens it so and, when the window

@@ -106,16 +106,6 @@ void StableSort(DrawOrderEntry* entries, int32_t count) {
 
 }  // namespace
 
-int32_t ContentAt(int32_t f, int32_t c, int32_t r) {
-  const auto& contents = mdlTazu.Contents;
-  return contents.Contains(f, c, r) ? contents(f, c, r) : 0;
-}
-
-uint8_t MazeAt(int32_t f, int32_t c, int32_t r) {
-  const auto& maze = mdlMake.Maze;
-  return maze.Contains(f, c, r) ? maze(f, c, r) : uint8_t{0};
-}
-
 ViewWindow CurrentWindow() {
   const Cell& p = mdlTazu.PlayerCell;
   if (p.floor == kTrapRoomFloor) return ViewWindow{2, p.col, p.row};

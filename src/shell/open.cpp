@@ -23,9 +23,7 @@ bool ChooseLanguage(const std::string& code, std::string* error) {
   // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
   const std::string before = Language();
   if (!SetLanguage(code)) {
-    std::string known;
-    for (const std::string& c : Languages()) known += (known.empty() ? "" : ", ") + c;
-    *error = "no language '" + code + "' (there are: " + known + ")";
+    *error = NoLanguage(code);
     return false;
   }
   if (!UseTextFace(code == "ja" ? TextFace::Japanese : TextFace::Latin, error)) {

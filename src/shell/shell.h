@@ -21,9 +21,6 @@ void DrawTitle();
 // Returns false with a reason when the platform cannot start.
 bool OpenGame(std::string* error);
 
-// --record, before anything opens: whether the file could be written,
-// found out without creating it or touching one that is there.
-bool CanWriteRecording(const std::string& path, std::string* error);
 // The language of every text drawn ("ja", the default, or a catalogue's
 // code), and the face it is drawn in. False with a reason when the code is
 // unknown or its face is missing; the language is then unchanged.
@@ -60,23 +57,3 @@ void CardKey(int16_t keyCode, int16_t shift);
 // the player's settings turn this off.
 void Unfocused();
 void PauseWhenUnfocused(bool on);
-
-// --record: wraps the handlers so the session is written to path, line by
-// line, as a tazu-script that replays it. Returns false with a one-line
-// reason when the file cannot be written; nothing is wrapped then.
-bool StartRecording(const std::string& path, const std::string& version, GameHandlers* handlers,
-                    std::string* error);
-// The language the game is played in, named at the head of every
-// recording made after this.
-void RecordLanguage(const std::string& code);
-// Every game kept: each game's own recording, from its title screen to its
-// end, among the kept recordings, and its result among the bests at the
-// goal. Does nothing when saving is off.
-void KeepGames(const std::string& version, GameHandlers* handlers);
-// --seed: every maze of the run is made from this seed.
-void ChooseSeed(uint32_t seed);
-// Closes the files and gives the game back its own clock and seeds.
-void StopRecording();
-// Writes the ticks the recordings hold back until a move ends: a page
-// that goes hidden may be closed before it plays on.
-void FlushRecordings();

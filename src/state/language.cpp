@@ -56,3 +56,9 @@ std::string Format(std::string_view pattern, std::initializer_list<std::string> 
   }
   return out;
 }
+
+std::string NoLanguage(std::string_view code) {
+  std::string known;
+  for (const std::string& c : Languages()) known += (known.empty() ? "" : ", ") + c;
+  return "no language '" + std::string(code) + "' (there are: " + known + ")";
+}

@@ -27,6 +27,8 @@ bool SetLanguage(std::string_view code);
 const std::string& Language();
 // "ja" and every catalogue's code.
 std::vector<std::string> Languages();
+// The one line saying a code names no language, and which do.
+std::string NoLanguage(std::string_view code);
 
 // The text in the chosen language; the Japanese itself when the catalogue
 // has no translation for it.

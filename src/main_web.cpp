@@ -12,15 +12,17 @@
 #include <string_view>
 
 #include "assets/assets.h"
+#include "keep/bests.h"
+#include "keep/bindings.h"
+#include "keep/conf.h"
+#include "keep/files.h"
+#include "keep/record.h"
+#include "keep/recordings.h"
+#include "keep/settings.h"
+#include "platform/keys.h"
 #include "platform/messages.h"
 #include "platform/window.h"
-#include "shell/bests.h"
-#include "shell/bindings.h"
-#include "shell/conf.h"
-#include "shell/files.h"
-#include "shell/recordings.h"
-#include "shell/replay.h"
-#include "shell/settings.h"
+#include "runner/replay.h"
 #include "shell/shell.h"
 #include "state/language.h"
 #include "state/state.h"
@@ -36,6 +38,7 @@ struct Options {
 };
 Options options;
 Bindings bindings;
+bool firstStart = false;
 WindowPlace place;
 
 // A hidden tab runs no tick, as a stalled game does: its next tick is
@@ -78,6 +81,8 @@ void Frame(void*) {
 bool WindowOpened(GameHandlers* handlers) {
   KeepGames(TAZU_VERSION, handlers);
   UseBindings(bindings, handlers);
+  // A new player is shown the keys once, over the title.
+  if (firstStart) CardKey(vbKeyF1, 0);
   return true;
 }
 
@@ -172,8 +177,11 @@ int main(int argc, char** argv) {
     handlers.KeyUp = KeyUp;
     handlers.Tick = Timer;
     handlers.CardKey = CardKey;
+    handlers.Unfocused = Unfocused;
     handlers.Opened = WindowOpened;
     handlers.Closing = WindowClosing;
+    firstStart = settings.firstStart;
+    PauseWhenUnfocused(settings.pauseUnfocused);
     if (o.seed.has_value()) ChooseSeed(*o.seed);
     if (!OpenGame(&error) || !ChooseLanguage(settings.lang, &error)) {
       std::fprintf(stderr, "tazu: %s\n", error.c_str());

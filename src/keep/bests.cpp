@@ -1,10 +1,10 @@
-#include "shell/bests.h"
+#include "keep/bests.h"
 
 #include <charconv>
 #include <cstdio>
 
 #include "hud/hud.h"
-#include "shell/files.h"
+#include "keep/files.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "keep/conf.h"
 #include "platform/window.h"
-#include "shell/conf.h"
 
 struct Settings {
   int scale = 0;  // whole-number window scale; 0 fits the screen
@@ -23,8 +23,6 @@ struct Settings {
   bool scaleGiven = false, fullscreenGiven = false, langGiven = false;
 };
 
-constexpr int kLargestScale = kMaxScale;
-
 // The settings of the file. Each line it cannot use gives one message,
 // "FILE:LINE: ...", and that setting keeps its default. The key binding
 // lines (Up, Down, Left, Right, Shift, Space, Escape) are left to the
@@ -34,10 +32,8 @@ Settings SettingsFrom(const ConfFile& conf, std::vector<std::string>* messages);
 // What the command line says: -1 or empty where it says nothing. It wins
 // over the file for the run.
 struct SettingOptions {
-  int scale = -1;       // --scale N
-  int fullscreen = -1;  // 0 or 1
-  std::string lang;     // --lang ja|en
-  bool noSave = false;  // --no-save
+  int scale = -1;    // --scale N
+  std::string lang;  // --lang ja|en
 };
 Settings WithOptions(Settings s, const SettingOptions& o);
 
@@ -58,15 +54,11 @@ std::vector<std::string> ConfMessages(const ConfFile& conf, std::optional<bool> 
 // the default file written when there is none and writing is allowed.
 Settings LoadSettings(const ConfFile& conf, bool mayWrite);
 
-// The window as it was left: size in pixels (0: none remembered) and
-// fullscreen, in $XDG_STATE_HOME/tazu/window.
-struct WindowState {
-  int width = 0, height = 0;
-  bool fullscreen = false;
-};
-WindowState LoadWindowState(bool mayMove);
+// The window as it was left (a WindowPlace: size in pixels, 0 when none
+// is remembered, and fullscreen), in $XDG_STATE_HOME/tazu/window.
+WindowPlace LoadWindowState(bool mayMove);
 // The file's text, read (false, and no state, when it is not one the game
 // wrote) and written.
-bool ParseWindowState(std::string_view text, WindowState* w);
-std::string WindowStateText(const WindowState& state);
-void SaveWindowState(const WindowState& state);
+bool ParseWindowState(std::string_view text, WindowPlace* w);
+std::string WindowStateText(const WindowPlace& state);
+void SaveWindowState(const WindowPlace& state);

@@ -19,5 +19,9 @@ std::string TazuDir(Place place);
 // first failure to save, which Warn has then reported in one line.
 void SetSaving(bool on);
 bool Saving();
+// The kept recordings alone stop after a failure to write one (their
+// folder full or broken); SetSaving starts them again.
+bool KeepingRecordings();
+void StopKeepingRecordings();
 // Reports a failure to save (once: saving stops for the run) and returns false.
 bool SaveFailed(const std::string& why);

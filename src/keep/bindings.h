@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "keep/conf.h"
 #include "platform/input.h"
 #include "platform/window.h"
-#include "shell/conf.h"
 
 // What can be bound. Mark is Shift+Space in one press; Start is Space on
 // the title and after the goal, and no key in play.

@@ -1,6 +1,6 @@
-#include "shell/conf.h"
+#include "keep/conf.h"
 
-#include "shell/files.h"
+#include "keep/files.h"
 
 namespace {
 

@@ -9,15 +9,16 @@
 #include <vector>
 
 #include "assets/assets.h"
+#include "keep/bests.h"
+#include "keep/bindings.h"
+#include "keep/conf.h"
+#include "keep/files.h"
+#include "keep/record.h"
+#include "keep/recordings.h"
+#include "keep/settings.h"
 #include "platform/program.h"
 #include "platform/window.h"
-#include "shell/bests.h"
-#include "shell/bindings.h"
-#include "shell/conf.h"
-#include "shell/files.h"
-#include "shell/recordings.h"
-#include "shell/replay.h"
-#include "shell/settings.h"
+#include "runner/replay.h"
 #include "shell/shell.h"
 #include "state/language.h"
 
@@ -106,8 +107,8 @@ bool IsOption(std::string_view arg, std::string_view name) {
 }
 
 std::string LastRecording() {
-  const auto names = KeptRecordings();
-  return names.empty() ? std::string() : InFolder(RecordingsFolder(), names.back());
+  const std::string name = LastKeptRecording();
+  return name.empty() ? std::string() : InFolder(RecordingsFolder(), name);
 }
 
 // What the command line asks for.
@@ -145,7 +146,7 @@ bool WindowOpened(GameHandlers* handlers) {
 // fullscreen are kept for next time when the game ran.
 int WindowClosing(int status) {
   StopRecording();
-  if (status == 0) SaveWindowState({place.width, place.height, place.fullscreen});
+  if (status == 0) SaveWindowState(place);
   return status;
 }
 
@@ -178,12 +179,7 @@ std::optional<int> ReadOptions(int argc, char** argv) {
     } else if (IsOption(arg, "--lang")) {
       if (!o.language.empty()) return Usage("--lang given twice");
       if (!OptionValue("--lang", argc, argv, &i, &value)) return Usage("--lang needs a CODE");
-      if (!SetLanguage(value)) {
-        std::string why = "no language '" + value + "' (there are:";
-        for (const std::string& code : Languages()) why += " " + code + ",";
-        why.back() = ')';
-        return Usage(why);
-      }
+      if (!SetLanguage(value)) return Usage(NoLanguage(value));
       o.language = value;
     } else if (IsOption(arg, "--record")) {
       if (o.record) return Usage("--record given twice");
@@ -209,12 +205,10 @@ std::optional<int> ReadOptions(int argc, char** argv) {
       o.seed = seed;
     } else if (IsOption(arg, "--scale")) {
       if (o.scale != 0) return Usage("--scale given twice");
+      // Read as the setting is; its "auto" (0) is no scale asked for.
       const bool given = OptionValue("--scale", argc, argv, &i, &value);
-      o.scale =
-          given && value.size() <= 2 && value.find_first_not_of("0123456789") == std::string::npos
-              ? std::stoi(value)
-              : 0;
-      if (o.scale < 1 || o.scale > kMaxScale)
+      if (!given || !ParseScale(value, &o.scale)) o.scale = 0;
+      if (o.scale < 1)
         return Usage("--scale needs a whole number from 1 to " + std::to_string(kMaxScale));
     } else {
       return Usage(
@@ -278,7 +272,7 @@ int main(int argc, char** argv) {
   SetLanguage(settings.lang);
   RecordLanguage(settings.lang);
 
-  const WindowState remembered = LoadWindowState(Saving());
+  const WindowPlace remembered = LoadWindowState(Saving());
   // A scale asked for wins over the size the window was left at.
   if (!settings.scaleGiven) {
     place.width = remembered.width;

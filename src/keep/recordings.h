@@ -18,12 +18,19 @@ std::string NewRecordingPath();
 // one line on stderr) when the folder cannot be made.
 std::string TitleRecordingPath();
 
-// Removes all but the newest kRecordingsKept recordings and those the bests
-// name as having set a best.
+// Removes all but the newest kRecordingsKept recordings (by KeptByWriting)
+// and those any copy of the bests names.
 void PruneRecordings();
 
 // The kept recordings, oldest first (names sort by when they began).
 std::vector<std::string> KeptRecordings();
+
+// The kept recordings in the order they were last written, oldest first:
+// by each file's own time, not the time in its name, and those written "in
+// the future" (before the clock was put back) before all others.
+std::vector<std::string> KeptByWriting();
+// The last of them, the last game played's; empty when none is kept.
+std::string LastKeptRecording();
 
 // Whether a file name is one the game gave a kept recording: only those
 // are ever pruned.

@@ -45,5 +45,3 @@ constexpr uint64_t kLargestScript = 64ULL << 20;
 // input); a line too long, too much input or a read error stops it with
 // one line.
 int RunScriptLines(LineReader* in, std::ostream& out, std::ostream& err);
-// Whether the run under way is a recording's.
-bool ScriptIsRecording();

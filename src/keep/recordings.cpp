@@ -1,4 +1,4 @@
-#include "shell/recordings.h"
+#include "keep/recordings.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,15 +6,14 @@
 #include <ctime>
 #include <set>
 #include <string_view>
+#include <utility>
 
-#include "shell/bests.h"
-#include "shell/files.h"
+#include "keep/bests.h"
+#include "keep/files.h"
 
 namespace {
 
 constexpr std::time_t kInUseSeconds = 60;
-
-bool keepingRecordings = true;
 
 bool Digits(std::string_view s, size_t from, size_t to) {
   if (to > s.size() || from >= to) return false;
@@ -82,8 +81,8 @@ bool IsKeptName(std::string_view name) {
 }
 
 bool RecordingsFailed(const std::string& why) {
-  if (keepingRecordings) Warn(why + "; no more recordings are kept this run (the bests are)");
-  keepingRecordings = false;
+  if (KeepingRecordings()) Warn(why + "; no more recordings are kept this run (the bests are)");
+  StopKeepingRecordings();
   return false;
 }
 
@@ -93,7 +92,7 @@ std::string RecordingsFolder() {
 }
 
 std::string NewRecordingPath() {
-  if (!Saving() || !keepingRecordings) return {};
+  if (!Saving() || !KeepingRecordings()) return {};
   const std::string dir = RecordingsFolder();
   std::string error;
   if (!MakeFolder(dir, &error)) {
@@ -121,14 +120,55 @@ std::string NewRecordingPath() {
 }
 
 std::string TitleRecordingPath() {
-  if (!Saving() || !keepingRecordings) return {};
+  if (!Saving() || !KeepingRecordings()) return {};
   const std::string dir = RecordingsFolder();
   std::string error;
   if (!MakeFolder(dir, &error)) {
     RecordingsFailed("cannot keep the recording: " + error);
     return {};
   }
+  // A title file whose process is gone (killed, crashed) holds no game.
+  std::vector<std::string> entries;
+  if (ListFolder(dir, &entries) == ListStatus::Listed)
+    for (const std::string& name : entries) {
+      const size_t end = name.size() - 5;
+      if (name.size() < 13 || name.size() > 22 || !name.starts_with(".title-") ||
+          !name.ends_with(".tazu") || !Digits(name, 7, end))
+        continue;
+      const long pid = std::strtol(name.c_str() + 7, nullptr, 10);
+      if (pid > 0 && pid != ProcessId() && !ProcessAlive(pid)) RemoveFile(InFolder(dir, name));
+    }
   return InFolder(dir, ".title-" + std::to_string(ProcessId()) + ".tazu");
+}
+
+std::vector<std::string> KeptByWriting() {
+  const std::string dir = RecordingsFolder();
+  const std::time_t now = std::time(nullptr);
+  struct Kept {
+    bool ahead;  // written "after now": before the clock was put back
+    std::time_t at;
+    std::string name;
+  };
+  std::vector<Kept> kept;
+  for (const std::string& name : KeptRecordings()) {
+    std::time_t at = 0;
+    if (!ModifiedTime(InFolder(dir, name), &at)) continue;
+    kept.push_back({at > now, at, name});
+  }
+  // Written in the same second, they stay in the order of their names.
+  std::stable_sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) {
+    if (a.ahead != b.ahead) return a.ahead;
+    return a.at < b.at;
+  });
+  std::vector<std::string> names;
+  names.reserve(kept.size());
+  for (Kept& k : kept) names.push_back(std::move(k.name));
+  return names;
+}
+
+std::string LastKeptRecording() {
+  const std::vector<std::string> names = KeptByWriting();
+  return names.empty() ? std::string() : names.back();
 }
 
 std::vector<std::string> KeptRecordings() {
@@ -144,7 +184,7 @@ std::vector<std::string> KeptRecordings() {
 
 void PruneRecordings() {
   if (!Saving()) return;
-  const std::vector<std::string> names = KeptRecordings();
+  const std::vector<std::string> names = KeptByWriting();
   if (names.size() <= kRecordingsKept) return;
   // Without the whole bests file there is no knowing which games set a
   // best: nothing goes.

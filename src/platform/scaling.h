@@ -1,4 +1,5 @@
-// Stretch copies: a nearest-neighbour scaled copy of a source rectangle,
+// The geometry of a stretch copy, shared by painting at once (stretch.cpp)
+// and deferred (deferred.cpp): a nearest-neighbour scaled copy of a source rectangle,
 // clipped to its target, and the walks that find which source row and
 // column each target row and column reads.
 #pragma once

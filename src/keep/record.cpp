@@ -5,17 +5,19 @@
 // with the clock's second: a session that crashes or is killed still replays every key and
 // up to a second of its end, with one write a second while the player
 // stands still.
+#include "keep/record.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "keep/bests.h"
+#include "keep/files.h"
+#include "keep/recordings.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "platform/window.h"
-#include "shell/bests.h"
-#include "shell/files.h"
-#include "shell/recordings.h"
 #include "shell/shell.h"
 #include "state/state.h"
 

@@ -1,8 +1,9 @@
-#include "shell/files.h"
+#include "keep/files.h"
 
 namespace {
 
 bool saving = true;
+bool keepingRecordings = true;
 
 }  // namespace
 
@@ -12,8 +13,13 @@ std::string TazuDir(Place place) {
   return base.empty() ? std::string() : InFolder(base, "tazu");
 }
 
-void SetSaving(bool on) { saving = on; }
+void SetSaving(bool on) {
+  saving = on;
+  keepingRecordings = true;
+}
 bool Saving() { return saving; }
+bool KeepingRecordings() { return keepingRecordings; }
+void StopKeepingRecordings() { keepingRecordings = false; }
 
 bool SaveFailed(const std::string& why) {
   if (saving) Warn(why + "; nothing more is saved this run");

@@ -1,4 +1,4 @@
-#include "shell/replay.h"
+#include "runner/replay.h"
 
 #include <cstdio>
 #include <optional>
@@ -10,15 +10,12 @@
 #include "platform/lines.h"
 #include "platform/video.h"
 #include "platform/window.h"
-#include "shell/script.h"
+#include "runner/script.h"
 #include "shell/shell.h"
 #include "state/language.h"
 #include "state/state.h"
 
 namespace {
-
-// Keys of the replay itself; the game gets only the recording's.
-constexpr int16_t kKeyPlus = 187, kKeyPadPlus = 107, kKeyMinus = 189, kKeyPadMinus = 109;
 
 struct ReplayState {
   // Read as it plays: a recording can be large.
@@ -77,6 +74,13 @@ void Report(const std::string& path, const std::string& text) {
 
 std::string replayPath;
 
+// The refusal a failing line gave: the notes before it were said before
+// the window opened.
+std::string LastLine(std::string text) {
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text.substr(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
+}
+
 // The next line to run: false at the end (a last line cut short, as a full
 // disk leaves it, is not run; the check before the window said so).
 bool NextReplayLine(std::string* line) {
@@ -127,7 +131,7 @@ void OneTick() {
     PassOnOut();
     if (replay.status != 0) {
       if (replay.status == kScriptQuit) replay.status = 0;
-      else Report(replayPath, streams->err.str());
+      else Report(replayPath, LastLine(streams->err.str()));
       RequestClose();
       break;
     }
@@ -152,6 +156,7 @@ void ReplayTick() {
   }
 }
 
+// Keys of the replay itself; the game gets only the recording's.
 void ReplayKeyDown(int16_t keyCode, int16_t) {
   switch (keyCode) {
     case vbKeySpace:
@@ -165,13 +170,13 @@ void ReplayKeyDown(int16_t keyCode, int16_t) {
         Say("stepped");
       }
       break;
-    case kKeyPlus:
-    case kKeyPadPlus:
+    case vbKeyOemPlus:
+    case vbKeyAdd:
       if (replay.quarters < kFastestQuarters) replay.quarters *= 2;
       Say("speed " + Speed());
       break;
-    case kKeyMinus:
-    case kKeyPadMinus:
+    case vbKeyOemMinus:
+    case vbKeySubtract:
       if (replay.quarters > kSlowestQuarters) replay.quarters /= 2;
       Say("speed " + Speed());
       break;
@@ -201,7 +206,10 @@ int OpenReplay(const std::string& path) {
   }
   // Read again, from the start, by the runner.
   CloseLines(&replay.in);
-  OpenLines(path, kLargestScript, kLongestScriptLine, &replay.in, &error);
+  if (!OpenLines(path, kLargestScript, kLongestScriptLine, &replay.in, &error)) {
+    std::fprintf(stderr, "tazu: cannot read the recording %s (%s)\n", path.c_str(), error.c_str());
+    return 1;
+  }
   return 0;
 }
 

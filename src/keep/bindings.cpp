@@ -1,4 +1,4 @@
-#include "shell/bindings.h"
+#include "keep/bindings.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The scenario runner. Every command goes through the same procedures the
 // window calls; only the clock and the random seed are under its control.
-#include "shell/script.h"
+#include "runner/script.h"
 
 #include <charconv>
 #include <cmath>
@@ -122,14 +122,12 @@ int16_t KeyCode(std::string_view s) {
 // A key as the window takes it: its own keys (the help card, Ctrl+Q)
 // first, then the game's.
 void KeyEvent(int16_t code, int16_t shift, bool down) {
-  const WindowKeyResult r = WindowKey(&windowKeys, code, shift, down, false);
+  GameHandlers handlers;
+  handlers.KeyUp = KeyUp;
+  handlers.CardKey = CardKey;
+  const KeyRoute r = RouteKey(&windowKeys, handlers, code, shift, down, false);
   if (r.quit) throw Quit{};
-  if (r.card) {
-    const bool was = CardShown();
-    CardKey(code, shift);
-    if (!was && CardShown()) KeyUp(0, 0);  // the card takes the keyboard
-  }
-  if (r.swallowed) return;
+  if (!r.game) return;
   if (down) KeyDown(code, shift);
   else KeyUp(code, shift);
 }
@@ -526,8 +524,6 @@ void EndScript() {
   SetFixedSeed(false, 0);
   runner.reset();
 }
-
-bool ScriptIsRecording() { return runner.has_value() && runner->recording; }
 
 int RunScriptLines(LineReader* in, std::ostream& out, std::ostream& err) {
   if (!BeginScript(out, err)) return 1;

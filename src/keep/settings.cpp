@@ -1,11 +1,11 @@
-#include "shell/settings.h"
+#include "keep/settings.h"
 
 #include <charconv>
 #include <iterator>
 #include <string_view>
 
-#include "shell/bindings.h"
-#include "shell/files.h"
+#include "keep/bindings.h"
+#include "keep/files.h"
 #include "state/language.h"
 
 namespace {
@@ -53,7 +53,7 @@ bool ParseScale(const std::string& value, int* scale) {
     *scale = 0;
     return true;
   }
-  return Whole(value, 1, kLargestScale, scale);
+  return Whole(value, 1, kMaxScale, scale);
 }
 
 bool ParseYesNo(const std::string& value, bool* on) {
@@ -100,7 +100,7 @@ Settings SettingsFrom(const ConfFile& conf, std::vector<std::string>* messages) 
         s.scale = scale;
         s.scaleGiven = true;
       } else {
-        bad(l, "scale is auto or a whole number from 1 to " + std::to_string(kLargestScale) +
+        bad(l, "scale is auto or a whole number from 1 to " + std::to_string(kMaxScale) +
                    ", not '" + l.value + "'");
       }
     } else if (name == "fullscreen") {
@@ -115,7 +115,7 @@ Settings SettingsFrom(const ConfFile& conf, std::vector<std::string>* messages) 
       if (!ParseYesNo(l.value, &s.pauseUnfocused))
         bad(l, "pause-unfocused is yes or no, not '" + l.value + "'");
     } else {
-      bad(l, "no setting named '" + l.name + "'");
+      bad(l, "unknown setting '" + l.name + "'");
     }
     if (n < std::size(kNames) && messages->size() == said) firstLine[n] = l.line;
   }
@@ -127,15 +127,10 @@ Settings WithOptions(Settings s, const SettingOptions& o) {
     s.scale = o.scale;
     s.scaleGiven = true;
   }
-  if (o.fullscreen >= 0) {
-    s.fullscreen = o.fullscreen != 0;
-    s.fullscreenGiven = true;
-  }
   if (!o.lang.empty()) {
     s.lang = o.lang;
     s.langGiven = true;
   }
-  if (o.noSave) s.save = false;
   return s;
 }
 
@@ -180,8 +175,8 @@ Settings LoadSettings(const ConfFile& conf, bool mayWrite) {
   return s;
 }
 
-bool ParseWindowState(std::string_view text, WindowState* w) {
-  *w = WindowState{};
+bool ParseWindowState(std::string_view text, WindowPlace* w) {
+  *w = WindowPlace{};
   const ConfFile conf = ParseConf(text);
   bool good = !conf.lines.empty() && conf.lines[0].name == "version" &&
               conf.lines[0].value == "1" && conf.unread.empty() && text.ends_with('\n');
@@ -192,18 +187,18 @@ bool ParseWindowState(std::string_view text, WindowState* w) {
     else if (l.name == "fullscreen") good = ParseYesNo(l.value, &w->fullscreen);
     else good = false;
   }
-  if (!good) *w = WindowState{};
+  if (!good) *w = WindowPlace{};
   return good;
 }
 
-std::string WindowStateText(const WindowState& state) {
+std::string WindowStateText(const WindowPlace& state) {
   return "# the window as tazu last left it\nversion = 1\nwidth = " + std::to_string(state.width) +
          "\nheight = " + std::to_string(state.height) +
          "\nfullscreen = " + (state.fullscreen ? "yes" : "no") + "\n";
 }
 
-WindowState LoadWindowState(bool mayMove) {
-  WindowState w;
+WindowPlace LoadWindowState(bool mayMove) {
+  WindowPlace w;
   const std::string path = WindowStatePath();
   if (path.empty()) return w;
   std::string text, error;
@@ -220,7 +215,7 @@ WindowState LoadWindowState(bool mayMove) {
   return {};
 }
 
-void SaveWindowState(const WindowState& state) {
+void SaveWindowState(const WindowPlace& state) {
   if (!Saving()) return;
   const std::string dir = TazuDir(Place::State);
   std::string error;
