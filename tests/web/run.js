@@ -43,11 +43,14 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 // faces), and the unit tests that need no operating system of their own.
 // Left out, being about the machine under the game rather than the game:
 // SDL's pads (in node there is no navigator; the page test drives a pad),
-// other processes and their liveness, locks between processes, read-only
-// files and the kinds of file an operating system has besides plain ones.
+// other processes and their liveness (a tab's own number is not getpid's),
+// locks between processes, read-only files, links, the times files are
+// given, and the kinds of file an operating system has besides plain ones.
 const kNotInWasm = ['PadWindow.*', 'FileProcess.*', 'Files.LockKeepsASecondCopyOut',
   'Files.ReadsOnlyAPlainFileWithinItsLimit', 'TempHome.PruningLeavesAnotherCopysGameInPlay',
-  'TempHome.SavingThroughALinkAndIntoAReadOnlyFile', 'TempHome.WindowStateFilesThatCannotBeUsed'];
+  'TempHome.SavingThroughALinkAndIntoAReadOnlyFile', 'TempHome.WindowStateFilesThatCannotBeUsed',
+  'TempHome.TitleFilesAreNoGames', 'TempHome.ABrokenRecordingsFolderStopsRecordingsNotBests',
+  'TempHome.TheLastGameByItsOwnTimeNotItsName'];
 // spawnSync's result, without holding up the page tests meanwhile.
 function run(cmd, args, options) {
   return new Promise((resolve) => {
@@ -199,12 +202,32 @@ function runnerPicture(recording, name) {
   return readPng(fs.readFileSync(png));
 }
 async function lineText(page) { return page.$eval('#line', (e) => e.textContent); }
+// A new player's first visit shows the card over the title, as the
+// desktop's first start does; Escape hides it, and the settings file the
+// visit wrote says the next visits are not the first.
+async function firstVisit(browser, server, shotName) {
+  const page = await openPage(browser, server, '?lang=ja&sw=0');
+  await sleep(300);
+  const card = await canvasPixels(page);
+  if (shotName) await page.screenshot({ path: path.join(shots, shotName) });
+  await tap(page, 'Escape');
+  await sleep(300);
+  await page.evaluate(() => window.tazuFlush());
+  await page.close();
+  return card;
+}
 
 async function pageTests() {
   const server = await serve(site);
   const browser = await launch();
   const state = {};
   try {
+    await test('a first visit shows the card over the title, pixel for pixel', async () => {
+      const card = await firstVisit(browser, server, 'desktop-first-visit-card.png');
+      const why = samePicture(card, runnerPicture('press F1\n', 'card'));
+      check(!why, `canvas and runner: ${why}`);
+    });
+
     await test('the page opens on the title, pixel for pixel, at a whole scale', async () => {
       const page = await openPage(browser, server, '?lang=ja&sw=0');
       await sleep(300);
@@ -478,6 +501,9 @@ async function pageTests() {
       await page.waitForFunction('window.tazuRunning === true', { timeout: 20000 });
       const line = await lineText(page);
       check(/keeps nothing/.test(line) && /SecurityError/.test(line), `line: "${line}"`);
+      // Nothing kept, every visit is a first: the card shows.
+      await tap(page, 'Escape');
+      await sleep(200);
       const before = await canvasPixels(page);
       await tap(page, 'Space');
       await sleep(300);
@@ -520,6 +546,7 @@ async function goalTest() {
   const browser = await launch();
   try {
     await test('a won Easy game: its best survives a reload, its link fits in 4 KB', async () => {
+      await firstVisit(browser, server);
       const page = await openPage(browser, server, '?lang=en&sw=0');
       await tap(page, 'Space');
       await sleep(200);
