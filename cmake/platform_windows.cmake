@@ -13,11 +13,10 @@ endif()
 set(TAZU_WINDOWS_FONTS /usr/share/fonts/opentype/ipafont-mincho/ipam.ttf
     /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf CACHE STRING "The font files shipped")
 
-# Still to come: backend/files_win32.cpp, the files and the process (see
-# platform/files.h).
 set(TAZU_BACKEND_SOURCES
-  src/platform/backend/fonts_beside.cpp
   src/platform/backend/display_plain.cpp
+  src/platform/backend/files_win32.cpp
+  src/platform/backend/fonts_beside.cpp
   src/platform/backend/program_win32.cpp
   src/platform/backend/title_plain.cpp
   src/platform/backend/win32.cpp)
@@ -28,8 +27,9 @@ set(TAZU_PLATFORM_INCLUDE_DIRS ${TAZU_WINDOWS_DEPS}/include/SDL2
 # the last bits of the game's angles near the axes, which glibc and musl
 # keep, and the game on Windows is the game, bit for bit.
 set(TAZU_PLATFORM_LIBRARIES
-  ${TAZU_WINDOWS_DEPS}/lib/libmusl_trig.a ${TAZU_WINDOWS_DEPS}/lib/libSDL2.a ${TAZU_WINDOWS_DEPS}/lib/libfreetype.a
-  ${TAZU_WINDOWS_DEPS}/lib/libpng16.a /usr/x86_64-w64-mingw32/lib/libz.a
+  ${TAZU_WINDOWS_DEPS}/lib/libmusl_trig.a ${TAZU_WINDOWS_DEPS}/lib/libSDL2.a
+  ${TAZU_WINDOWS_DEPS}/lib/libfreetype.a ${TAZU_WINDOWS_DEPS}/lib/libpng16.a
+  /usr/x86_64-w64-mingw32/lib/libz.a
   user32 gdi32 winmm imm32 ole32 oleaut32 version uuid advapi32 setupapi shell32 dinput8)
 # The game has its own main, which SDL's would replace.
 add_compile_definitions(SDL_MAIN_HANDLED)
@@ -38,6 +38,9 @@ add_compile_definitions(SDL_MAIN_HANDLED)
 # written as \r\n.
 add_link_options(-static /usr/x86_64-w64-mingw32/lib/binmode.o)
 enable_language(RC)
+# Tests of POSIX's own files and folders (fork, FIFOs, links, XDG folders):
+# the Windows files layer is tested under Wine by tests/windows/run.sh.
+set(TAZU_PLATFORM_TESTS_LEFT_OUT test_files.cpp test_keep.cpp)
 
 # After the targets: the icon, manifest and version of each program, the
 # game a windowed program, and the fonts beside them.

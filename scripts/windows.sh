@@ -44,9 +44,9 @@ windows_native() {
   logged native-build cmake --build "$native" -j"$jobs" --target tazu_po_table tazu-icon-png tazu-script
 }
 
+deps=""
 windows_cross() {  # windows_cross TARGET...
-  local deps
-  deps=$(windows_deps_ensure "$jobs")
+  [[ -n "$deps" ]] || deps=$(windows_deps_ensure "$jobs")
   logged cross-configure cmake -S . -B "$cross" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$windows_root/cmake/toolchain_mingw.cmake" \
     -DTAZU_PLATFORM=windows -DTAZU_WINDOWS_DEPS="$deps" -DTAZU_HOST_TOOLS_DIR="$native" \
@@ -59,8 +59,7 @@ crlf() { sed 's/\r*$/\r/' "$1" >"$2"; }
 
 # The files both packages hold, in build-windows/stage/tazu-VERSION/.
 windows_stage() {
-  local deps stage="$out/stage/tazu-$version"
-  deps=$(windows_deps_dir)
+  local stage="$out/stage/tazu-$version"
   rm -rf "$out/stage"
   mkdir -p "$stage/fonts" "$stage/licenses"
   cp "$cross/tazu.exe" "$cross/tazu-script.exe" "$stage/"
@@ -119,15 +118,31 @@ windows_installer() {
   say "$(basename "$setup"): $(du -k "$setup" | cut -f1) KB"
 }
 
+# What the packages are made of; they are made again only when one of
+# these is newer than both.
+windows_package_inputs() {
+  printf '%s\n' "$cross/tazu.exe" "$cross/tazu-script.exe" "$cross"/fonts/* "$deps"/licenses/* \
+    LICENSE packaging/windows/* scripts/windows.sh
+}
+
 windows_build() {
   local t0=$SECONDS
   mkdir -p "$out"
   scripts/deps.sh windows
   windows_native
   windows_cross tazu tazu-script
-  windows_stage
-  windows_zip
-  windows_installer
+  local zip="$out/tazu-$version-win64.zip" setup="$out/tazu-$version-setup.exe" f stale=0
+  [[ -f "$zip" && -f "$setup" ]] || stale=1
+  while read -r f; do
+    [[ "$f" -nt "$zip" || "$f" -nt "$setup" ]] && stale=1
+  done < <(windows_package_inputs)
+  if [[ $stale -eq 1 ]]; then
+    windows_stage
+    windows_zip
+    windows_installer
+  else
+    say "the packages are up to date"
+  fi
   say "built in $((SECONDS - t0)) s: build-windows/tazu-$version-win64.zip, build-windows/tazu-$version-setup.exe"
 }
 

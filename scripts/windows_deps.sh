@@ -19,32 +19,34 @@ windows_dep_sources=(libsdl2:libsdl2-2.0-0 freetype:libfreetype6 libpng1.6:libpn
 windows_triple=x86_64-w64-mingw32
 windows_cache=${XDG_CACHE_HOME:-$HOME/.cache}/tazu-deps
 
-# The source version of package $2 as the package lists give it.
-windows_source_version() {
-  local info src ver
-  info=$(apt-cache show --no-all-versions "$1" 2>/dev/null) || return 1
-  ver=$(sed -n 's/^Version: //p' <<<"$info" | head -n1)
-  src=$(sed -n 's/^Source: //p' <<<"$info" | head -n1)
-  # "Source: name (version)" when a binNMU gave the binary its own version.
-  if [[ "$src" =~ \((.*)\) ]]; then ver=${BASH_REMATCH[1]}; fi
-  [[ -n "$ver" ]] || return 1
-  printf '%s\n' "$ver"
-}
-
-# "name=version" per source package, one a line, then the compiler's and
-# zlib's versions.
+# "name=version" per source package, one a line, then the compiler's,
+# zlib's and GoogleTest's versions. One apt-cache call: each is slow.
 windows_dep_versions() {
-  local entry ver
+  local entry binaries=() info
+  for entry in "${windows_dep_sources[@]}"; do binaries+=("${entry#*:}"); done
+  info=$(apt-cache show --no-all-versions "${binaries[@]}" 2>/dev/null) || true
   for entry in "${windows_dep_sources[@]}"; do
-    ver=$(windows_source_version "${entry#*:}") || {
+    local ver
+    # The paragraph of that package: its Version, or the source's own
+    # version when a binNMU gave the binary one of its own.
+    ver=$(awk -v RS= -v want="${entry#*:}" '
+      { pkg = ""; ver = ""; src = ""
+        n = split($0, lines, "\n")
+        for (i = 1; i <= n; i++) {
+          if (lines[i] ~ /^Package: /) pkg = substr(lines[i], 10)
+          if (lines[i] ~ /^Version: /) ver = substr(lines[i], 10)
+          if (lines[i] ~ /^Source: .*\(.*\)/) { src = lines[i]; sub(/^[^(]*\(/, "", src); sub(/\).*/, "", src) }
+        }
+        if (pkg == want) { print (src != "" ? src : ver); exit } }' <<<"$info")
+    [[ -n "$ver" ]] || {
       echo "windows: no version of ${entry#*:} in the package lists" >&2
       return 1
     }
     printf '%s=%s\n' "${entry%%:*}" "$ver"
   done
-  printf 'gcc-mingw=%s\n' "$(dpkg-query -W -f='${Version}' gcc-mingw-w64-x86-64-posix 2>/dev/null)"
-  printf 'zlib-mingw=%s\n' "$(dpkg-query -W -f='${Version}' libz-mingw-w64-dev 2>/dev/null)"
-  printf 'googletest=%s\n' "$(dpkg-query -W -f='${Version}' googletest 2>/dev/null)"
+  dpkg-query -W -f='gcc-mingw=${Version}\n' gcc-mingw-w64-x86-64-posix 2>/dev/null
+  dpkg-query -W -f='zlib-mingw=${Version}\n' libz-mingw-w64-dev 2>/dev/null
+  dpkg-query -W -f='googletest=${Version}\n' googletest 2>/dev/null
 }
 
 windows_deps_dir() {
@@ -199,11 +201,15 @@ windows_build_libs() {  # windows_build_libs STAGE WORK JOBS VERSIONS
   local zlib=/usr/$windows_triple/lib/libz.a
   mkdir -p "$stage/lib/pkgconfig" "$stage/include"
   # SDL2 takes the longest: it starts first, with most of the cores, and
-  # the two small ones build beside it.
+  # the small ones build beside it. Of SDL only what the game uses: no
+  # sound, and no renderer, so that the window's pixels go to the screen
+  # through GDI as they are.
   local small=$(( jobs > 4 ? 2 : 1 ))
   local big=$(( jobs > small ? jobs - small : 1 ))
   windows_cmake_lib SDL2 "$work/sdl2" "$stage" "$big" \
     -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_UNINSTALL=ON \
+    -DSDL_AUDIO=OFF -DSDL_RENDER=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF \
+    -DSDL_MISC=OFF -DSDL_VULKAN=OFF -DSDL_OPENGLES=OFF \
     >"$work/sdl2.log" 2>&1 &
   local sdl_pid=$!
   local rc=0

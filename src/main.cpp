@@ -16,6 +16,7 @@
 #include "keep/record.h"
 #include "keep/recordings.h"
 #include "keep/settings.h"
+#include "platform/files.h"
 #include "platform/program.h"
 #include "platform/window.h"
 #include "runner/replay.h"
@@ -76,11 +77,18 @@ constexpr const char* kHelp =
     "  Start              Space on the title and after the goal; in play the\n"
     "                     help card, the game paused\n"
     "  on the help card   d-pad or left stick: its pages; B, Back or Start: close\n"
-    "\n"
+    "\n";
+
+// Where the files live, as the system names its folders.
+constexpr const char* kHelpFilesXdg =
     "files: settings and key bindings in $XDG_CONFIG_HOME/tazu/tazu.conf\n"
     "(~/.config), one line a game key, such as  Up = Up, W, pad:dpup ; bests in\n"
     "$XDG_DATA_HOME/tazu (~/.local/share); recordings and the window's size in\n"
     "$XDG_STATE_HOME/tazu (~/.local/state). See man 6 tazu.\n";
+constexpr const char* kHelpFilesWindows =
+    "files: settings and key bindings in %APPDATA%\\tazu\\tazu.conf, one line a\n"
+    "game key, such as  Up = Up, W, pad:dpup ; bests in %APPDATA%\\tazu;\n"
+    "recordings and the window's size in %LOCALAPPDATA%\\tazu. See README.txt.\n";
 
 int Usage(const std::string& what) {
   Warn(what + "; see 'tazu --help'");
@@ -125,11 +133,21 @@ Bindings bindings;
 bool firstStart = false;
 WindowPlace place;
 
-// Once the window is open: the --record file starts (a start that fails
-// leaves an earlier file of that name as it was), then the kept recording,
-// then bound keys and pad buttons reach the game, and its recordings, as
-// the keys they stand for.
-bool WindowOpened(GameHandlers* handlers) {
+// The input chain, in the order an event goes through it:
+//   the window's own keys and the card (RouteKey, in the window),
+//   the bindings: a key or pad button as the game key it stands for,
+//   the recorder: each event written to the --record file and to the kept
+//     recording before the game sees it (one wrapper for both),
+//   the game: KeyDown, KeyUp and Timer.
+// Built here, once the window is open, from the game outwards: each step
+// wraps the handlers the one before it left. The --record file starts
+// before the kept recording, which then begins with the same seed; one
+// that cannot start leaves an earlier file of that name as it was, and the
+// window closes.
+bool ChainInput(GameHandlers* handlers) {
+  handlers->KeyDown = KeyDown;
+  handlers->KeyUp = KeyUp;
+  handlers->Tick = Timer;
   std::string error;
   if (options.record && !StartRecording(options.recordPath, TAZU_VERSION, handlers, &error)) {
     Warn(error);
@@ -137,6 +155,11 @@ bool WindowOpened(GameHandlers* handlers) {
   }
   KeepGames(TAZU_VERSION, handlers);
   UseBindings(bindings, handlers);
+  return true;
+}
+
+bool WindowOpened(GameHandlers* handlers) {
+  if (!ChainInput(handlers)) return false;
   // A new player is shown the keys once, over the title.
   if (firstStart) CardKey(vbKeyF1, 0);
   return true;
@@ -158,8 +181,13 @@ std::optional<int> ReadOptions(int argc, char** argv) {
     std::string value;
     if (arg == "--help" || arg == "--version") {
       if (argc > 2) return Usage(std::string(arg) + " takes no other argument");
-      if (arg == "--help") std::fputs(kHelp, stdout);
-      else std::printf("tazu %s\n", TAZU_VERSION);
+      if (arg == "--help") {
+        std::fputs(kHelp, stdout);
+        std::fputs(UserFolderNames() == FolderNames::Windows ? kHelpFilesWindows : kHelpFilesXdg,
+                   stdout);
+      } else {
+        std::printf("tazu %s\n", TAZU_VERSION);
+      }
       return 0;
     } else if (arg == "--bindings") {
       o.printBindings = true;
@@ -282,10 +310,7 @@ int main(int argc, char** argv) {
 
   if (o.replay) return RunReplay(o.replayPath, settings.scale, &place);
 
-  GameHandlers handlers;
-  handlers.KeyDown = KeyDown;
-  handlers.KeyUp = KeyUp;
-  handlers.Tick = Timer;
+  GameHandlers handlers;  // the game's own keys and ticks: ChainInput
   handlers.CardKey = CardKey;
   handlers.Unfocused = Unfocused;
   handlers.Opened = WindowOpened;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "environment.h"
 #include "keep/bindings.h"
 #include "keep/conf.h"
 #include "platform/input.h"
@@ -438,6 +439,9 @@ TEST_F(PadWindow, StickWobblingAtItsEdgeMakesNoSteps) {
 TEST_F(PadWindow, SteamsVirtualPadThroughSdlsOwnEntry) {
   // Steam's virtual pad, as the Steam Deck's controls appear under Steam:
   // its raw buttons and hat wired by the entry in SDL's database.
+#ifdef _WIN32
+  GTEST_SKIP() << "SDL's database wires this pad on Linux; on Windows it comes through XInput";
+#endif
   static int pad = -1;
   steps = {
       {2, [] { pad = PlugKnownVirtualPad("03000000de280000ff11000001000000"); }},

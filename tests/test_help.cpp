@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/png.h"
 #include "platform/video.h"
 #include "platform/window.h"
@@ -82,9 +83,21 @@ TEST(HelpCard, CtrlQEndsTheRun) {
   EXPECT_EQ(Script("press F1\ndown 81 3\nstate\n").out, "");  // from the card too
 }
 
+const std::string kGoldenDir = std::string(TAZU_SOURCE_DIR) + "/tests/golden/";
+
+// A page's golden frame. Where the system names its folders as Windows
+// does, a page that names them (where the bindings live) has a frame of
+// its own in golden/windows/.
+std::string CardGolden(const std::string& lang, int page) {
+  const std::string name = "card-" + lang + "-" + std::to_string(page) + ".png";
+  std::string own = kGoldenDir;
+  own.append("windows/").append(name);
+  if (UserFolderNames() == FolderNames::Windows && fs::exists(own)) return own;
+  return kGoldenDir + name;
+}
+
 // Each page of the card in each language against its golden frame.
 TEST(HelpCard, Pages) {
-  const std::string dir = std::string(TAZU_SOURCE_DIR) + "/tests/golden/";
   const char* update = std::getenv("TAZU_UPDATE_GOLDEN");
   const bool updating = update != nullptr && std::string(update) == "1";
   for (const std::string lang : {"ja", "en"}) {
@@ -96,10 +109,23 @@ TEST(HelpCard, Pages) {
       script += "shot " + shot.string() + "\n";
       const Outcome run = Script(script);
       ASSERT_EQ(run.status, 0) << run.err;
-      if (updating) fs::copy_file(shot, dir + name + ".png", fs::copy_options::overwrite_existing);
+      if (updating && UserFolderNames() == FolderNames::Windows) {
+        // Only a page that differs from the common frame gets its own.
+        std::vector<Color> common, now;
+        int cw = 0, ch = 0;
+        const bool same = ReadPng(kGoldenDir + name + ".png", &common, &cw, &ch) &&
+                          ReadPng(shot.string(), &now, &cw, &ch) && common == now;
+        if (!same) {
+          fs::create_directories(kGoldenDir + "windows");
+          fs::copy_file(shot, fs::path(kGoldenDir) / "windows" / (name + ".png"),
+                        fs::copy_options::overwrite_existing);
+        }
+      } else if (updating) {
+        fs::copy_file(shot, kGoldenDir + name + ".png", fs::copy_options::overwrite_existing);
+      }
       std::vector<Color> want, got;
       int w = 0, h = 0;
-      ASSERT_TRUE(ReadPng(dir + name + ".png", &want, &w, &h)) << "missing " << name;
+      ASSERT_TRUE(ReadPng(CardGolden(lang, page), &want, &w, &h)) << "missing " << name;
       ASSERT_TRUE(ReadPng(shot.string(), &got, &w, &h));
       EXPECT_TRUE(want == got) << name << " differs; the frame is in " << shot;
     }
@@ -109,7 +135,6 @@ TEST(HelpCard, Pages) {
 // The pages turn round: Left on the first is the last, Right on the last
 // the first.
 TEST(HelpCard, PagesTurnRound) {
-  const std::string dir = std::string(TAZU_SOURCE_DIR) + "/tests/golden/";
   const int pages = static_cast<int>(CardPages().size());
   ASSERT_GE(pages, 2);
   std::string round;
@@ -124,7 +149,7 @@ TEST(HelpCard, PagesTurnRound) {
     ASSERT_EQ(run.status, 0) << run.err;
     std::vector<Color> want, got;
     int w = 0, h = 0;
-    ASSERT_TRUE(ReadPng(dir + "card-ja-" + std::to_string(turn.page) + ".png", &want, &w, &h));
+    ASSERT_TRUE(ReadPng(CardGolden("ja", turn.page), &want, &w, &h));
     ASSERT_TRUE(ReadPng(shot.string(), &got, &w, &h));
     EXPECT_TRUE(want == got) << turn.keys << "is not page " << turn.page;
   }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "environment.h"
 #include "platform/clock.h"
 #include "platform/png.h"
 #include "platform/random.h"
@@ -560,6 +561,9 @@ namespace {
 // Run in a fresh process: the face, once found, stays for the process's life.
 // With no fonts at all, one line names both packages: one install mends it.
 TEST(PlatformFontDeathTest, MissingJapaneseFaceNamesThePackage) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the faces are the files beside the executable, not fontconfig's";
+#endif
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {

@@ -6,13 +6,14 @@
 //   tazu-save-loop check              reads the bests file: "good" and the
 //                                     seeds in file order, or "bad: why"
 // It works only on an XDG_DATA_HOME given to it, never the player's own.
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "keep/bests.h"
 #include "keep/files.h"
+#include "platform/files.h"
+#include "platform/program.h"
 
 namespace {
 
@@ -24,10 +25,11 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  StartProgram(&argc, &argv);
   const char* data = std::getenv("XDG_DATA_HOME");
-  if (data == nullptr || data[0] != '/') return Usage();
+  if (data == nullptr || !IsAbsolutePath(data)) return Usage();
   // As in the game: a file-size limit is a failed write, not the end.
-  std::signal(SIGXFSZ, SIG_IGN);
+  SurviveFileSizeLimit();
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "save" && argc == 4) {
     const unsigned long first = std::strtoul(argv[2], nullptr, 10);

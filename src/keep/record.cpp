@@ -31,27 +31,31 @@ struct Output {
 };
 // Lines wait at most this many bytes, whatever the clock does.
 constexpr size_t kMostWaiting = 1 << 16;
-Output session;  // --record
-Output kept;     // this game's own
-bool keeping = false;
-bool wrapped = false;
-std::string version;
-std::string languageLine;  // "lang CODE" for a game not in Japanese
-GameHandlers game;
-// The clock's second for the event being handled: the game reads this one,
-// the files say this one.
-int16_t second = 0;
-uint32_t seedsSeen = 0;
-uint32_t nextSeed = 0;  // the seed the next maze takes
-uint32_t gameSeed = 0;  // the one this game's maze took
-bool seedChosen = false;
-uint32_t chosenSeed = 0;
-// The game in the kept file: begun (a maze made) and its goal shown.
-bool gameBegun = false;
-int16_t goalWas = kFalse, playingWas = kFalse;
-int16_t actionWas = 0;  // the frames left of the move under way
+// The recorder's state, all of it.
+struct Recorder {
+  Output session;  // --record
+  Output kept;     // this game's own
+  bool keeping = false;
+  bool wrapped = false;
+  std::string version;
+  std::string languageLine;  // "lang CODE" for a game not in Japanese
+  GameHandlers game;         // the handlers wrapped
+  // The clock's second for the event being handled: the game reads this
+  // one, the files say this one.
+  int16_t second = 0;
+  uint32_t seedsSeen = 0;
+  uint32_t nextSeed = 0;  // the seed the next maze takes
+  uint32_t gameSeed = 0;  // the one this game's maze took
+  bool seedChosen = false;
+  uint32_t chosenSeed = 0;
+  // The game in the kept file: begun (a maze made) and its goal shown.
+  bool gameBegun = false;
+  int16_t goalWas = kFalse, playingWas = kFalse;
+  int16_t actionWas = 0;  // the frames left of the move under way
+};
+Recorder rec;
 
-int16_t RecordedSecond() { return second; }
+int16_t RecordedSecond() { return rec.second; }
 
 // A line waits unless it is to be on the disk now; what waits is written
 // whole, so a killed game leaves no line cut short by it.
@@ -73,13 +77,13 @@ bool Write(Output& out, const std::string& line, Flush flush = Flush::Now) {
 }
 
 bool Header(Output& out) {
-  return Write(out,
-               "# tazu " + version + " recording: every maze seed, clock second, key and tick") &&
+  return Write(out, "# tazu " + rec.version +
+                        " recording: every maze seed, clock second, key and tick") &&
          Write(out,
                "# replay: tazu --replay FILE, or tazu-script FILE (a last line `state` shows the "
                "end)") &&
          // The replay draws what the player saw.
-         (languageLine.empty() || Write(out, languageLine));
+         (rec.languageLine.empty() || Write(out, rec.languageLine));
 }
 
 void Close(Output& out) {
@@ -100,7 +104,7 @@ void Stop(Output& out) {
   const std::string why = std::strerror(errno);
   std::fclose(out.file);
   out.file = nullptr;
-  if (&out == &kept) RecordingsFailed("keeping the recording " + out.path + " stopped: " + why);
+  if (&out == &rec.kept) RecordingsFailed("keeping the recording " + out.path + " stopped: " + why);
   else Warn("recording to " + out.path + " stopped: " + why);
 }
 
@@ -113,8 +117,8 @@ void FlushTo(Output& out) {
 }
 
 void Line(const std::string& line, Flush flush = Flush::Now) {
-  LineTo(session, line, flush);
-  LineTo(kept, line, flush);
+  LineTo(rec.session, line, flush);
+  LineTo(rec.kept, line, flush);
 }
 
 // A fresh seed from the clock (or --seed), fixed for the next maze. The
@@ -122,142 +126,142 @@ void Line(const std::string& line, Flush flush = Flush::Now) {
 // the files name it before the event that builds the maze. Like the `seed`
 // line on replay, it leaves the draws of the maze under way alone.
 void NextSeed() {
-  nextSeed = seedChosen ? chosenSeed : ClockSeed();
-  SetNextSeed(nextSeed);
-  seedsSeen = SeedsUsed();
-  Line("seed " + std::to_string(nextSeed));
+  rec.nextSeed = rec.seedChosen ? rec.chosenSeed : ClockSeed();
+  SetNextSeed(rec.nextSeed);
+  rec.seedsSeen = SeedsUsed();
+  Line("seed " + std::to_string(rec.nextSeed));
 }
 
 // The next game's file, from its title screen: the difficulty and the clock
 // the last game left, and the seed of its maze. It is hidden until its maze
 // is made (BeginKept), so that only games played are ever listed.
 void OpenKept() {
-  gameBegun = false;
+  rec.gameBegun = false;
   const std::string path = TitleRecordingPath();
   if (path.empty()) return;
-  kept.file = std::fopen(path.c_str(), "w");
-  kept.path = path;
-  kept.waiting.clear();
-  kept.secondWritten = -1;
-  if (kept.file == nullptr || !Header(kept) ||
-      !Write(kept, "set Difficulty " + std::to_string(mdlTazu.Difficulty)) ||
-      !Write(kept, "set LastSecond " + std::to_string(LastSecond)) ||
-      !Write(kept, "seed " + std::to_string(nextSeed))) {
+  rec.kept.file = OpenWrite(path);
+  rec.kept.path = path;
+  rec.kept.waiting.clear();
+  rec.kept.secondWritten = -1;
+  if (rec.kept.file == nullptr || !Header(rec.kept) ||
+      !Write(rec.kept, "set Difficulty " + std::to_string(mdlTazu.Difficulty)) ||
+      !Write(rec.kept, "set LastSecond " + std::to_string(LastSecond)) ||
+      !Write(rec.kept, "seed " + std::to_string(rec.nextSeed))) {
     RecordingsFailed("cannot keep the recording " + path + ": " + std::strerror(errno));
-    if (kept.file != nullptr) std::fclose(kept.file);
-    kept.file = nullptr;
+    if (rec.kept.file != nullptr) std::fclose(rec.kept.file);
+    rec.kept.file = nullptr;
   }
 }
 
 // A maze made: the file takes a kept recording's name, the game's own.
 void BeginKept() {
-  if (kept.file == nullptr) return;
+  if (rec.kept.file == nullptr) return;
   const std::string path = NewRecordingPath();
   std::string why;
-  if (!path.empty() && RenameOver(kept.path, path, &why)) {
-    kept.path = path;
+  if (!path.empty() && RenameOver(rec.kept.path, path, &why)) {
+    rec.kept.path = path;
     return;
   }
   if (!path.empty()) {
     RecordingsFailed("cannot keep the recording " + path + ": " + why.c_str());
     RemoveFile(path);
   }
-  std::fclose(kept.file);
-  kept.file = nullptr;
-  RemoveFile(kept.path);
-  kept.path.clear();
+  std::fclose(rec.kept.file);
+  rec.kept.file = nullptr;
+  RemoveFile(rec.kept.path);
+  rec.kept.path.clear();
 }
 
 // A file that never got past the title holds no game.
 void CloseKept() {
-  const bool hadFile = kept.file != nullptr || !kept.path.empty();
-  Close(kept);
-  if (hadFile && !gameBegun && !kept.path.empty()) RemoveFile(kept.path);
-  kept.path.clear();
+  const bool hadFile = rec.kept.file != nullptr || !rec.kept.path.empty();
+  Close(rec.kept);
+  if (hadFile && !rec.gameBegun && !rec.kept.path.empty()) RemoveFile(rec.kept.path);
+  rec.kept.path.clear();
   if (hadFile) PruneRecordings();
 }
 
 void GoalReached() {
-  if (!keeping) return;
+  if (!rec.keeping) return;
   GameResult r;
   r.date = LocalStamp();
   r.difficulty = mdlTazu.Difficulty;
   r.score = mdlTazu.Score;
   r.seconds = mdlTazu.ElapsedSeconds;
-  r.seed = gameSeed;
-  r.chosenSeed = seedChosen;
-  if (kept.file != nullptr) r.recording = NameOf(kept.path);
+  r.seed = rec.gameSeed;
+  r.chosenSeed = rec.seedChosen;
+  if (rec.kept.file != nullptr) r.recording = NameOf(rec.kept.path);
   SaveResult(&r);
 }
 
 void BeforeEvent() {
-  second = WallClockSecond();
-  for (Output* out : {&session, &kept}) {
-    if (out->file == nullptr || second == out->secondWritten) continue;
+  rec.second = WallClockSecond();
+  for (Output* out : {&rec.session, &rec.kept}) {
+    if (out->file == nullptr || rec.second == out->secondWritten) continue;
     // Flushed: the last second's ticks go to the disk with it.
-    LineTo(*out, "second " + std::to_string(second));
-    out->secondWritten = second;
+    LineTo(*out, "second " + std::to_string(rec.second));
+    out->secondWritten = rec.second;
   }
 }
 
 void AfterEvent() {
-  if (SeedsUsed() != seedsSeen) {
-    gameSeed = nextSeed;
-    if (!gameBegun && keeping) BeginKept();
-    gameBegun = true;
+  if (SeedsUsed() != rec.seedsSeen) {
+    rec.gameSeed = rec.nextSeed;
+    if (!rec.gameBegun && rec.keeping) BeginKept();
+    rec.gameBegun = true;
     NextSeed();
   }
   const int16_t goal = mdlTazu.GoalShown, playing = mdlTazu.Playing;
-  if (goal != kFalse && goalWas == kFalse) GoalReached();
+  if (goal != kFalse && rec.goalWas == kFalse) GoalReached();
   // Back to the title: that game is over, the next one's file begins.
-  if (keeping && playing == kFalse && playingWas != kFalse) {
+  if (rec.keeping && playing == kFalse && rec.playingWas != kFalse) {
     CloseKept();
     OpenKept();
   }
-  goalWas = goal;
-  playingWas = playing;
+  rec.goalWas = goal;
+  rec.playingWas = playing;
   // A move's ticks go to the disk as it ends: what the player last did
   // replays whole, and standing still still writes once a second.
-  if (actionWas != 0 && mdlTazu.ActionFrames == 0) {
-    FlushTo(session);
-    FlushTo(kept);
+  if (rec.actionWas != 0 && mdlTazu.ActionFrames == 0) {
+    FlushTo(rec.session);
+    FlushTo(rec.kept);
   }
-  actionWas = mdlTazu.ActionFrames;
+  rec.actionWas = mdlTazu.ActionFrames;
 }
 
 void RecordedKeyDown(int16_t keyCode, int16_t shift) {
   BeforeEvent();
   Line("down " + std::to_string(keyCode) + " " + std::to_string(shift));
-  if (game.KeyDown != nullptr) game.KeyDown(keyCode, shift);
+  if (rec.game.KeyDown != nullptr) rec.game.KeyDown(keyCode, shift);
   AfterEvent();
 }
 
 void RecordedKeyUp(int16_t keyCode, int16_t shift) {
   BeforeEvent();
   Line("up " + std::to_string(keyCode) + " " + std::to_string(shift));
-  if (game.KeyUp != nullptr) game.KeyUp(keyCode, shift);
+  if (rec.game.KeyUp != nullptr) rec.game.KeyUp(keyCode, shift);
   AfterEvent();
 }
 
 void RecordedTick() {
   BeforeEvent();
   Line("tick", Flush::Later);
-  if (game.Tick != nullptr) game.Tick();
+  if (rec.game.Tick != nullptr) rec.game.Tick();
   AfterEvent();
 }
 
 void Wrap(const std::string& v, GameHandlers* handlers) {
-  if (wrapped) return;
-  wrapped = true;
-  version = v;
-  game = *handlers;
+  if (rec.wrapped) return;
+  rec.wrapped = true;
+  rec.version = v;
+  rec.game = *handlers;
   handlers->KeyDown = RecordedKeyDown;
   handlers->KeyUp = RecordedKeyUp;
   handlers->Tick = RecordedTick;
-  second = WallClockSecond();
+  rec.second = WallClockSecond();
   SetClockSource(RecordedSecond);
-  goalWas = playingWas = kFalse;
-  actionWas = 0;
+  rec.goalWas = rec.playingWas = kFalse;
+  rec.actionWas = 0;
   NextSeed();
 }
 
@@ -275,11 +279,13 @@ bool CanWriteRecording(const std::string& path, std::string* error) {
   return false;
 }
 
-void RecordLanguage(const std::string& code) { languageLine = code == "ja" ? "" : "lang " + code; }
+void RecordLanguage(const std::string& code) {
+  rec.languageLine = code == "ja" ? "" : "lang " + code;
+}
 
 void ChooseSeed(uint32_t seed) {
-  seedChosen = true;
-  chosenSeed = seed;
+  rec.seedChosen = true;
+  rec.chosenSeed = seed;
   // Without a recording the game reseeds on its own, with this seed.
   SetFixedSeed(true, seed);
 }
@@ -287,34 +293,34 @@ void ChooseSeed(uint32_t seed) {
 bool StartRecording(const std::string& path, const std::string& v, GameHandlers* handlers,
                     std::string* error) {
   // Opened for writing exactly as given, with the usual permissions.
-  version = v;
-  session.file = std::fopen(path.c_str(), "w");
-  session.path = path;
-  session.waiting.clear();
-  session.secondWritten = -1;
-  if (session.file == nullptr || !Header(session)) {
+  rec.version = v;
+  rec.session.file = OpenWrite(path);
+  rec.session.path = path;
+  rec.session.waiting.clear();
+  rec.session.secondWritten = -1;
+  if (rec.session.file == nullptr || !Header(rec.session)) {
     *error = "cannot write the recording " + path + ": " + std::strerror(errno);
-    if (session.file != nullptr) std::fclose(session.file);
-    session.file = nullptr;
+    if (rec.session.file != nullptr) std::fclose(rec.session.file);
+    rec.session.file = nullptr;
     return false;
   }
-  if (wrapped) Line("seed " + std::to_string(nextSeed));
+  if (rec.wrapped) Line("seed " + std::to_string(rec.nextSeed));
   Wrap(v, handlers);
   return true;
 }
 
 void KeepGames(const std::string& v, GameHandlers* handlers) {
   if (!Saving()) return;
-  keeping = true;
+  rec.keeping = true;
   Wrap(v, handlers);
   OpenKept();
 }
 
 void StopRecording() {
-  Close(session);
-  if (keeping) CloseKept();
-  keeping = false;
-  wrapped = false;
+  Close(rec.session);
+  if (rec.keeping) CloseKept();
+  rec.keeping = false;
+  rec.wrapped = false;
   SetClockSource(nullptr);
-  SetFixedSeed(seedChosen, chosenSeed);
+  SetFixedSeed(rec.seedChosen, rec.chosenSeed);
 }

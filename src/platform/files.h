@@ -31,6 +31,11 @@ std::string InFolder(const std::string& folder, const std::string& name);
 enum class UserFolder { Config, Data, State };
 std::string UserFolderPath(UserFolder kind);
 
+// How the player knows those folders on this system, for the texts that
+// name them: the XDG ones (~/.config/tazu) or Windows' (%APPDATA%\tazu).
+enum class FolderNames { Xdg, Windows };
+FolderNames UserFolderNames();
+
 // Creates the folder and its missing parents (private to the user). False
 // with a one-line reason.
 bool MakeFolder(const std::string& dir, std::string* error);
@@ -99,6 +104,10 @@ CreateStatus CreateNew(const std::string& path, std::string* error);
 // one that is there; false with the system's reason.
 bool CanWrite(const std::string& path, std::string* error);
 
+// Opens path for writing through stdio, emptied or made, as fopen's "w"
+// does; on Windows through the wide call, and shared so that the file can
+// be renamed while it is open, as on POSIX. nullptr (errno set) when not.
+std::FILE* OpenWrite(const std::string& path);
 // Flushes a file written through stdio to the disk.
 bool SyncToDisk(std::FILE* file);
 

@@ -18,6 +18,9 @@ struct FontFile {
 // The files to try for the Japanese face, or the Latin one, best first:
 // the platform's backend finds them (backend/fonts_*.cpp).
 std::vector<FontFile> FindFontFiles(bool latin);
+// What the player does when the Japanese face, the Latin one or both are
+// not found ("install the Debian package ...").
+std::string MissingFontRemedy(bool japanese, bool latin);
 
 // The display the window opens on, from the platform's backend
 // (backend/display_*.cpp). Before SDL starts: may choose SDL's driver;

@@ -47,14 +47,14 @@ TextState text;
 // The face in use, which every call below draws and measures with.
 FaceState& Face() { return *text.current; }
 
-constexpr char kNoFont[] =
-    "no Japanese font found (install the Debian package fonts-ipafont-mincho)";
-constexpr char kNoLatinFont[] =
-    "no font for the translations found (install the Debian package fonts-dejavu-core)";
-// Both missing: one line, one install.
-constexpr char kNoFonts[] =
-    "no Japanese font and no font for the translations found (install the Debian packages "
-    "fonts-ipafont-mincho and fonts-dejavu-core)";
+// The line for a missing face, with the remedy the platform's backend
+// knows; both missing: one line, one remedy.
+std::string NoFontLine(bool japanese, bool latin) {
+  const char* what = japanese && latin ? "no Japanese font and no font for the translations found"
+                     : japanese        ? "no Japanese font found"
+                                       : "no font for the translations found";
+  return std::string(what) + " (" + MissingFontRemedy(japanese, latin) + ")";
+}
 
 // Points at 96 dpi. The Latin face is sized by its whole height, ascender
 // to descender, rather than its em: so sized its lines take the rows the
@@ -176,7 +176,7 @@ void DrawGlyph(Surface& s, const Glyph& g, int penX, int baseline) {
 bool InitText(std::string* error) {
   if (text.japanese.face != nullptr || OpenFace(&text.japanese, false)) return true;
   const bool latin = text.latin.face != nullptr || OpenFace(&text.latin, true);
-  if (error != nullptr) *error = latin ? kNoFont : kNoFonts;
+  if (error != nullptr) *error = NoFontLine(true, !latin);
   return false;
 }
 
@@ -186,7 +186,7 @@ bool UseTextFace(TextFace face, std::string* error) {
     return true;
   }
   if (text.latin.face == nullptr && !OpenFace(&text.latin, true)) {
-    if (error != nullptr) *error = kNoLatinFont;
+    if (error != nullptr) *error = NoFontLine(false, true);
     return false;
   }
   text.current = &text.latin;

@@ -8,6 +8,7 @@
 
 #include "assets/assets.h"
 #include "platform/lines.h"
+#include "platform/messages.h"
 #include "platform/video.h"
 #include "platform/window.h"
 #include "runner/script.h"
@@ -68,7 +69,7 @@ void Report(const std::string& path, const std::string& text) {
     at = end == std::string::npos ? text.size() : end + 1;
     const std::string prefix = "tazu-script: ";
     if (line.starts_with(prefix)) line = line.substr(prefix.size());
-    if (!line.empty()) std::fprintf(stderr, "tazu: %s: %s\n", path.c_str(), line.c_str());
+    if (!line.empty()) Warn(path + ": " + line.c_str());
   }
 }
 
@@ -88,8 +89,8 @@ bool NextReplayLine(std::string* line) {
   const LineRead read = NextLine(&replay.in, line, &error);
   if (read == LineRead::Line) return true;
   if (read != LineRead::End && read != LineRead::Cut) {
-    std::fprintf(stderr, "tazu: %s: line %d: cannot read it%s%s\n", replayPath.c_str(), replay.next,
-                 error.empty() ? "" : ": ", error.c_str());
+    Warn(replayPath + ": line " + std::to_string(replay.next) + ": cannot read it" +
+         (error.empty() ? "" : ": ") + error);
     replay.status = 1;
     RequestClose();
   }
@@ -194,20 +195,20 @@ int OpenReplay(const std::string& path) {
   replay.next = 1;
   std::string error;
   if (!OpenLines(path, kLargestScript, kLongestScriptLine, &replay.in, &error)) {
-    std::fprintf(stderr, "tazu: cannot read the recording %s (%s)\n", path.c_str(), error.c_str());
+    Warn("cannot read the recording " + path + " (" + error + ")");
     return 2;
   }
   std::string first;
   const LineRead read = NextLine(&replay.in, &first, &error);
   if ((read != LineRead::Line && read != LineRead::Cut) || !IsRecordingHeader(first)) {
-    std::fprintf(stderr, "tazu: %s: line 1: not a tazu recording\n", path.c_str());
+    Warn(path + ": line 1: not a tazu recording");
     CloseLines(&replay.in);
     return 2;
   }
   // Read again, from the start, by the runner.
   CloseLines(&replay.in);
   if (!OpenLines(path, kLargestScript, kLongestScriptLine, &replay.in, &error)) {
-    std::fprintf(stderr, "tazu: cannot read the recording %s (%s)\n", path.c_str(), error.c_str());
+    Warn("cannot read the recording " + path + " (" + error + ")");
     return 1;
   }
   return 0;

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/keys.h"
 #include "platform/video.h"
 #include "platform/window.h"
@@ -70,7 +71,9 @@ const std::vector<std::vector<CardLine>> kPages = {
         {Row::Text, N_("Start：迷路ではこの説明（一時停止）")},
         {Row::Text, N_("説明の中：十字キーでページ、Bで閉じる")},
         {Row::Heading, N_("キーとボタンの割り当て")},
-        {Row::Text, N_("~/.config/tazu/tazu.conf に書く")},
+        {Row::Text, UserFolderNames() == FolderNames::Windows
+                        ? N_("%APPDATA%\\tazu\\tazu.conf に書く")
+                        : N_("~/.config/tazu/tazu.conf に書く")},
         {Row::Text, N_("例：Up = Up, W, pad:dpup")},
         {Row::Text, N_("tazu --bindings：今の割り当てを表示")},
         {Row::Heading, N_("再生（tazu --replay FILE）")},

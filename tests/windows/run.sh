@@ -29,15 +29,21 @@ runner=$native/tazu-script
 shots=$out/test-output
 source "$src/scripts/xsession.sh"
 
-passed=0
-failed=0
-ok() { echo "ok: $*"; passed=$((passed + 1)); }
-bad() { echo "FAIL: $*" >&2; failed=$((failed + 1)); }
+# Each result is a line of X_TMP/results too: the checks that need no
+# window run beside the ones that do, in processes of their own.
+begun=$SECONDS
+side=()
+ok() { echo "ok: $*"; echo ok >>"$X_TMP/results"; }
+bad() { echo "FAIL: $*" >&2; echo FAIL >>"$X_TMP/results"; }
 # The session's own failures (no X server, no window manager) end the run.
 fail() { bad "$*"; finish; }
 finish() {
+  [[ ${#side[@]} -gt 0 ]] && wait "${side[@]}"
   wineserver -k >/dev/null 2>&1 || true
-  echo "windows tests: $passed passed, $failed failed"
+  local passed failed
+  passed=$(grep -c '^ok$' "$X_TMP/results" 2>/dev/null)
+  failed=$(grep -c '^FAIL$' "$X_TMP/results" 2>/dev/null)
+  echo "windows tests: ${passed:-0} passed, ${failed:-0} failed ($((SECONDS - begun)) s)"
   [[ $failed -eq 0 && $passed -gt 0 ]] && exit 0
   exit 1
 }
@@ -78,10 +84,75 @@ localappdata=$(profile "$WINEPREFIX")/AppData/Local
 roaming=$appdata/tazu
 local_dir=$localappdata/tazu
 
-# --- the unit tests, in the background while the rest runs ----------------
-(cd "$cross" && SDL_VIDEODRIVER=dummy timeout 300 wine ./tazu_tests.exe --gtest_brief=1 \
-  >"$X_TMP/unit.log" 2>&1; echo $? >"$X_TMP/unit.rc") &
-unit_pid=$!
+# --- the unit tests --------------------------------------------------------
+unit_test() {
+  (cd "$cross" && SDL_VIDEODRIVER=dummy timeout 300 wine ./tazu_tests.exe --gtest_brief=1 \
+    >"$X_TMP/unit.log" 2>&1)
+  local rc=$?
+  if [[ $rc == 0 ]]; then
+    ok "tazu_tests.exe: $(grep -Eo '[0-9]+ tests? from [0-9]+ test suites? ran' "$X_TMP/unit.log" | tail -n1), all passed"
+  else
+    cp "$X_TMP/unit.log" "$shots/unit.log"
+    bad "tazu_tests.exe failed (status $rc): $(grep -E '^\[  FAILED|Failure' "$X_TMP/unit.log" | head -n 8 | tr '\n' ' ')"
+  fi
+}
+
+# --- two copies saving at once; a damaged bests file -----------------------
+savers_test() {
+  local saver=$cross/tazu-save-loop.exe data="$X_TMP/savers" wdata k r1 r2 kept aside
+  [[ -f "$saver" ]] || { bad "no $saver"; return; }
+  mkdir -p "$data"
+  wdata=$(winepath -w "$data")
+  XDG_DATA_HOME="$wdata" wine "$saver" save 1000 50 >"$X_TMP/saver-1.out" 2>&1 &
+  local one=$!
+  XDG_DATA_HOME="$wdata" wine "$saver" save 2000 50 >"$X_TMP/saver-2.out" 2>&1
+  r2=$?
+  wait "$one"
+  r1=$?
+  XDG_DATA_HOME="$wdata" wine "$saver" check >"$X_TMP/saver-check.txt" 2>&1
+  kept=$(tail -n +2 "$X_TMP/saver-check.txt" | wc -l)
+  if [[ $r1 == 0 && $r2 == 0 && "$(head -n1 "$X_TMP/saver-check.txt")" == good && $kept == 100 ]]; then
+    ok "two copies saving 50 results each at once: all 100 kept (LockFileEx)"
+  else
+    bad "two savers at once: status $r1 and $r2, $kept results kept: $(head -n1 "$X_TMP/saver-check.txt")"
+  fi
+  printf 'tazu-bests 1\ngame 2026-01-01 10:00:00 0 410 90 11 0 0 -\n\x00\x01garbage' >"$data/tazu/bests"
+  XDG_DATA_HOME="$wdata" wine "$saver" save 900 1 >/dev/null 2>"$X_TMP/damaged.err"
+  aside=$(ls "$data/tazu/" | grep '^bests\.damaged-' | head -n1)
+  if [[ "$(grep -c '' "$X_TMP/damaged.err")" == 1 && -n "$aside" ]] &&
+    grep -q "moved it to .*bests\.damaged-" "$X_TMP/damaged.err"; then
+    ok "a damaged bests file is moved aside with one line: $(cat "$X_TMP/damaged.err")"
+  else
+    bad "a damaged bests file: \"$(cat "$X_TMP/damaged.err")\", moved aside: ${aside:-nothing}"
+  fi
+}
+
+# --- the portable zip, from a folder whose name is not ASCII ---------------
+zip_test() {
+  local zip=$out/tazu-$version-win64.zip portable="$X_TMP/prefix/drive_c/ゲーム フォルダ"
+  local d="$X_TMP/zip-shot" n
+  mkdir -p "$portable" "$d"
+  unzip -q "$zip" -d "$portable" || { bad "cannot unzip $zip"; return; }
+  printf 'lang en\npress 112\nrender\nshot card.png\n' >"$d/card.tazu"
+  (cd "$d" && wine "$portable/tazu-$version/tazu-script.exe" <card.tazu >zip.out 2>&1 && mv card.png wine.png)
+  (cd "$d" && "$runner" <card.tazu >/dev/null 2>&1 && mv card.png native.png)
+  n=$(compare -metric AE "$d/wine.png" "$d/native.png" null: 2>&1)
+  if [[ "$n" == 0 ]]; then
+    ok "from the zip, unpacked in C:\\ゲーム フォルダ: the card drawn in the fonts beside the executable, as natively"
+  else
+    bad "the zip's runner in C:\\ゲーム フォルダ: $n pixels differ; $(head -c 300 "$d/zip.out" 2>/dev/null)"
+  fi
+}
+
+# What needs no window runs beside the rest: the unit tests, the savers,
+# the zip's runner.
+side=()
+unit_test &
+side+=($!)
+savers_test &
+side+=($!)
+zip_test &
+side+=($!)
 
 # --- the scenarios ---------------------------------------------------------
 # Each through both runners: the same output, status and messages, byte for
@@ -166,9 +237,8 @@ play_game() {
   [[ -f "$roaming/tazu.conf" ]] && ok "the settings file is %APPDATA%\\tazu\\tazu.conf" ||
     bad "no settings file in $roaming"
 
-  # The help card's third page: where the files live on Windows.
-  xdotool key F1
-  sleep 0.4
+  # The first start shows the help card; its third page says where the
+  # files live on Windows.
   xdotool key Right
   sleep 0.2
   xdotool key Right
@@ -196,8 +266,8 @@ play_game() {
     fi
   }
   local moves=0 route heading floor d want turn
-  for ((i = 0; i < 400; i++)); do
-    sleep 0.3
+  for ((i = 0; i < 600; i++)); do
+    sleep 0.15
     state || continue
     [[ "$(field GoalShown)" == -1 ]] && break
     [[ "$(field ActionFrames)" == 0 ]] || continue
@@ -258,8 +328,10 @@ play_game() {
   else
     bad "the kept recording replays natively to another state"
   fi
+  # At 2x the window shows each of the picture's pixels as a 2x2 square.
   local n
-  n=$(x_diff "$shots/window-goal.png" "$X_TMP/replay-goal.png" 0 0 320 400)
+  convert "$X_TMP/replay-goal.png" -sample 200% "$X_TMP/replay-goal-2x.png"
+  n=$(x_diff "$shots/window-goal.png" "$X_TMP/replay-goal-2x.png" 0 0 640 800)
   [[ "$n" == 0 ]] && ok "the window's goal picture is the native runner's frame, pixel for pixel" ||
     bad "$n pixels of the window's goal picture differ from the native runner's frame"
   wine "$cross/tazu.exe" --scores >"$X_TMP/scores.txt" 2>&1
@@ -270,70 +342,6 @@ play_game() {
   fi
 }
 play_game
-
-# --- two copies saving at once; a damaged bests file -----------------------
-saver=$cross/tazu-save-loop.exe
-if [[ -f "$saver" ]]; then
-  data="$X_TMP/savers"
-  mkdir -p "$data"
-  wdata=$(winepath -w "$data")
-  for k in 1 2; do
-    TAZU_DATA_DIR="$wdata" wine "$saver" save $((k * 1000)) 50 >"$X_TMP/saver-$k.out" 2>&1 &
-    eval "saver_$k=\$!"
-  done
-  wait "$saver_1"
-  r1=$?
-  wait "$saver_2"
-  r2=$?
-  TAZU_DATA_DIR="$wdata" wine "$saver" check >"$X_TMP/saver-check.txt" 2>&1
-  kept=$(tail -n +2 "$X_TMP/saver-check.txt" | wc -l)
-  if [[ $r1 == 0 && $r2 == 0 && "$(head -n1 "$X_TMP/saver-check.txt")" == good && $kept == 100 ]]; then
-    ok "two copies saving 50 results each at once: all 100 kept (LockFileEx)"
-  else
-    bad "two savers at once: status $r1 and $r2, $kept results kept: $(head -n1 "$X_TMP/saver-check.txt")"
-  fi
-  printf 'tazu-bests 1\ngame 2026-01-01 10:00:00 0 410 90 11 0 0 -\n\x00\x01garbage' >"$data/tazu/bests"
-  TAZU_DATA_DIR="$wdata" wine "$saver" save 900 1 >/dev/null 2>"$X_TMP/damaged.err"
-  aside=$(ls "$data/tazu/" | grep '^bests\.damaged-' | head -n1)
-  if [[ "$(grep -c '' "$X_TMP/damaged.err")" == 1 && -n "$aside" ]] &&
-    grep -q "moved it to .*bests\.damaged-" "$X_TMP/damaged.err"; then
-    ok "a damaged bests file is moved aside with one line: $(cat "$X_TMP/damaged.err")"
-  else
-    bad "a damaged bests file: \"$(cat "$X_TMP/damaged.err")\", moved aside: ${aside:-nothing}"
-  fi
-else
-  bad "no $saver"
-fi
-
-# --- the unit tests' result ------------------------------------------------
-wait "$unit_pid"
-if [[ "$(cat "$X_TMP/unit.rc" 2>/dev/null)" == 0 ]]; then
-  ok "tazu_tests.exe: $(grep -Eo '[0-9]+ tests? from [0-9]+ test suites? ran' "$X_TMP/unit.log" | tail -n1), all passed"
-else
-  cp "$X_TMP/unit.log" "$shots/unit.log"
-  bad "tazu_tests.exe failed (status $(cat "$X_TMP/unit.rc" 2>/dev/null)): $(grep -E '^\[  FAILED|Failure' "$X_TMP/unit.log" | head -n 8 | tr '\n' ' ')"
-fi
-
-# --- the portable zip, from a folder whose name is not ASCII ---------------
-zip=$out/tazu-$version-win64.zip
-portable="$X_TMP/prefix/drive_c/ゲーム フォルダ"
-mkdir -p "$portable"
-if unzip -q "$zip" -d "$portable"; then
-  exe="$portable/tazu-$version/tazu-script.exe"
-  d="$X_TMP/zip-shot"
-  mkdir -p "$d"
-  printf 'lang en\npress 112\nrender\nshot card.png\n' >"$d/card.tazu"
-  (cd "$d" && wine "$exe" <card.tazu >zip.out 2>&1 && mv card.png wine.png)
-  (cd "$d" && "$runner" <card.tazu >/dev/null 2>&1 && mv card.png native.png)
-  if [[ -f "$d/wine.png" && -f "$d/native.png" ]] && n=$(x_diff "$d/wine.png" "$d/native.png" 0 0 320 400) &&
-    [[ $n == 0 ]]; then
-    ok "from the zip, unpacked in C:\\ゲーム フォルダ: the card drawn in the fonts beside the executable, as natively"
-  else
-    bad "the zip's runner in C:\\ゲーム フォルダ: $(cat "$d/zip.out" 2>/dev/null | head -c 300)"
-  fi
-else
-  bad "cannot unzip $zip"
-fi
 
 # --- the installer, in a fresh prefix --------------------------------------
 installer_test() {
@@ -405,9 +413,12 @@ installer_test() {
 
   wine "$app/uninstall.exe" /S >"$X_TMP/uninstall.log" 2>&1
   wineserver -w
+  # The uninstaller runs as a copy of itself in %TEMP% (Un.exe), which
+  # Windows removes at the next restart: not the program's.
   local left
   left=$(cd "$X_TMP/install" && find . -path ./drive_c/windows -prune -o -type f -print | LC_ALL=C sort |
-    comm -13 <(printf '%s\n' "$before") - | grep -v -e '\.reg$' -e '/AppData/Roaming/tazu/' -e '/AppData/Local/tazu/')
+    comm -13 <(printf '%s\n' "$before") - | grep -v -e '\.reg$' -e '/AppData/Roaming/tazu/' -e '/AppData/Local/tazu/' \
+      -e '/Temp/~nsu[0-9]*\.tmp/Un\.exe$')
   wine reg query "$key" >/dev/null 2>&1 && bad "the uninstall entry is still listed"
   if [[ ! -e "$app" && ! -e "$start" && -z "$left" ]]; then
     ok "the uninstaller left nothing of the program behind"
@@ -416,6 +427,8 @@ installer_test() {
   fi
   [[ -f "$player" ]] && ok "the player's files stay after uninstalling" || bad "the uninstaller removed $player"
 }
+wait "${side[@]}"
+echo "the game and the checks beside it done at $((SECONDS - begun)) s"
 installer_test
 
 finish

@@ -93,6 +93,8 @@ std::string UserFolderPath(UserFolder kind) {
   return base;
 }
 
+FolderNames UserFolderNames() { return FolderNames::Xdg; }
+
 bool MakeFolder(const std::string& dir, std::string* error) {
   if (dir.empty() || !IsAbsolutePath(dir)) {
     *error = "no folder to save in";
@@ -313,6 +315,8 @@ bool CanWrite(const std::string& path, std::string* error) {
   if (!writable) *error = std::strerror(errno);
   return writable;
 }
+
+std::FILE* OpenWrite(const std::string& path) { return std::fopen(path.c_str(), "w"); }
 
 bool SyncToDisk(std::FILE* file) { return std::fflush(file) == 0 && fsync(fileno(file)) == 0; }
 

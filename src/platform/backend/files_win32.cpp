@@ -6,9 +6,11 @@
 // over it in one step (MoveFileExW, replacing, written through); a lock is
 // LockFileEx on the lock file; files are opened with sharing that lets a
 // writer replace them while they are read.
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 
@@ -86,18 +88,20 @@ bool Move(const std::wstring& from, const std::wstring& to, DWORD flags) {
 }
 
 // An open file that must be a plain file on a disk, at most limit bytes.
+// FileStandardInfo, which a handle opened for reading alone may ask for
+// (standard input, say), where GetFileInformationByHandle may not.
 bool PlainAndWithin(HANDLE h, uint64_t limit, std::string* error) {
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (GetFileType(h) != FILE_TYPE_DISK || GetFileInformationByHandle(h, &info) == 0) {
+  FILE_STANDARD_INFO info{};
+  if (GetFileType(h) != FILE_TYPE_DISK ||
+      GetFileInformationByHandleEx(h, FileStandardInfo, &info, sizeof info) == 0) {
     *error = "not a plain file";
     return false;
   }
-  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+  if (info.Directory != 0) {
     *error = "a folder, not a file";
     return false;
   }
-  const uint64_t size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-  if (size > limit) {
+  if (info.EndOfFile.QuadPart < 0 || static_cast<uint64_t>(info.EndOfFile.QuadPart) > limit) {
     *error = "larger than " + std::to_string(limit) + " bytes";
     return false;
   }
@@ -160,6 +164,8 @@ std::string UserFolderPath(UserFolder kind) {
   while (base.size() > 3 && IsSeparator(base.back())) base.pop_back();
   return base;
 }
+
+FolderNames UserFolderNames() { return FolderNames::Windows; }
 
 bool MakeFolder(const std::string& dir, std::string* error) {
   if (dir.empty() || !IsAbsolutePath(dir)) {
@@ -449,6 +455,29 @@ bool CanWrite(const std::string& path, std::string* error) {
   }
   CloseHandle(h);
   return true;
+}
+
+std::FILE* OpenWrite(const std::string& path) {
+  std::wstring wide;
+  if (!WidePath(path, &wide)) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  HANDLE h = CreateFileW(wide.c_str(), GENERIC_WRITE,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    errno = GetLastError() == ERROR_ACCESS_DENIED ? EACCES : ENOENT;
+    return nullptr;
+  }
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_WRONLY | _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(h);
+    return nullptr;
+  }
+  std::FILE* file = _fdopen(fd, "wb");
+  if (file == nullptr) _close(fd);
+  return file;
 }
 
 bool SyncToDisk(std::FILE* file) { return std::fflush(file) == 0 && _commit(_fileno(file)) == 0; }

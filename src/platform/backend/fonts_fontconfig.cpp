@@ -81,3 +81,10 @@ std::vector<FontFile> FindFontFiles(bool latin) {
   FcFini();
   return files;
 }
+
+std::string MissingFontRemedy(bool japanese, bool latin) {
+  if (japanese && latin)
+    return "install the Debian packages fonts-ipafont-mincho and fonts-dejavu-core";
+  return japanese ? "install the Debian package fonts-ipafont-mincho"
+                  : "install the Debian package fonts-dejavu-core";
+}
