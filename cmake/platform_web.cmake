@@ -42,7 +42,7 @@ set(TAZU_TOOL_LINK_OPTIONS
 # The tests under node, less the death tests (no processes to fork) and
 # the checks of the number conversions against the C++ library's own,
 # which emscripten's lacks.
-set(TAZU_TEST_EXCLUDE_REGEX ".*/tests/test_(platform|reals)\\.cpp$")
+set(TAZU_PLATFORM_TESTS_LEFT_OUT test_platform.cpp test_reals.cpp)
 # GoogleTest from Debian's sources, built here.
 if(TAZU_DEV AND NOT TARGET GTest::gtest)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
