@@ -268,8 +268,8 @@ void Wrap(const std::string& v, GameHandlers* handlers) {
 }  // namespace
 
 void FlushRecordings() {
-  FlushTo(session);
-  FlushTo(kept);
+  FlushTo(rec.session);
+  FlushTo(rec.kept);
 }
 
 bool CanWriteRecording(const std::string& path, std::string* error) {
