@@ -12,3 +12,10 @@ std::vector<FontFile> FindFontFiles(bool latin) {
   if (latin) return {{folder + "DejaVuSans.ttf", 0}};
   return {{folder + "ipam.ttf", 0}};
 }
+
+std::string MissingFontRemedy(bool japanese, bool latin) {
+  const char* files = japanese && latin ? "fonts/ipam.ttf and fonts/DejaVuSans.ttf"
+                      : japanese        ? "fonts/ipam.ttf"
+                                        : "fonts/DejaVuSans.ttf";
+  return std::string(files) + " did not load with the page: reload it";
+}
