@@ -1,6 +1,18 @@
 # Helpers for tests and benchmarks that run the game in a real X window.
 # Source this file from bash; it defines functions and changes no options.
 #
+#   x_launch GAME [WxHxD [ARG...]]  what most tests start with: a session
+#                       (x_session) and the game in it (x_game)
+#   x_session [WxHxD]   Xvfb and openbox, or exit 77 (skip) without them
+#   x_game [--log FILE] [--append] GAME [ARG...]  the game in the session,
+#                       its output in FILE ($X_TMP/game.log); sets gpid, wid
+#   x_tmpdir            a temporary folder, X_TMP, with a home of its own
+#                       (HOME and the XDG folders point into it)
+#   x_fail NAME MESSAGE  the test's failure: logs and screenshots kept, exit 1
+#   x_ok MESSAGE        one "ok:" line
+#   x_have_tools        whether Xvfb, xdotool, xwininfo and the rest are there
+#   x_expect_exit_zero PID WHAT  the game ends with status 0 once WHAT
+#                       closed it
 #   x_start [WxHxD]     start Xvfb on a free display (Xvfb picks it) and
 #                       export DISPLAY; stops with the script's EXIT trap
 #   x_start_wm          start openbox on that display and wait until it runs
@@ -193,11 +205,20 @@ x_launch() {
   x_game "$game" "$@"
 }
 
-# x_game GAME [ARG...]: the game in the running session, its output in
-# $X_TMP/game.log; sets gpid and wid, and calls the test's own fail when no
+# x_game [--log FILE] [--append] GAME [ARG...]: the game in the running
+# session, its output in FILE ($X_TMP/game.log unless given; added to with
+# --append); sets gpid and wid, and calls the test's own fail when no
 # window comes.
 x_game() {
-  "$@" >"$X_TMP/game.log" 2>&1 &
+  local log="$X_TMP/game.log" append=0
+  while [[ $# -gt 0 ]]; do
+    case $1 in
+      --log) log=$2; shift 2 ;;
+      --append) append=1; shift ;;
+      *) break ;;
+    esac
+  done
+  if ((append)); then "$@" >>"$log" 2>&1 & else "$@" >"$log" 2>&1 & fi
   gpid=$!
   X_PIDS+=("$gpid")
   wid=$(x_wait_window "$gpid") || fail "no window from the game (pid $gpid)"

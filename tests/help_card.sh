@@ -136,10 +136,7 @@ ok "the recording replays: $seconds seconds counted (at most $most), the pause a
 # In English: the caption and the card in English, as the runner draws
 # them, and a recording that replays in English.
 rec="$X_TMP/english.tazu"
-"$game" --lang en --record "$rec" >"$X_TMP/game-en.log" 2>&1 &
-gpid=$!
-X_PIDS+=("$gpid")
-wid=$(x_wait_window "$gpid") || fail "no window from the game with --lang en"
+x_game --log "$X_TMP/game-en.log" "$game" --lang en --record "$rec"
 x_wait_caption "$wid" '^Tazu$' 10 || fail "the English title is not Tazu"
 sleep 0.5
 xdotool key F1

@@ -61,10 +61,7 @@ same_as_runner() {  # same_as_runner NAME N: the window comes to show it
     fail "$1: $X_DIFF pixels differ from the runner's at tick $2 ($1.png)"
 }
 
-"$game" --replay "$rec" >"$log" 2>&1 &
-gpid=$!
-X_PIDS+=("$gpid")
-wid=$(x_wait_window "$gpid") || fail "no window from tazu --replay (pid $gpid)"
+x_game --log "$log" "$game" --replay "$rec"
 x_wait_caption "$wid" '^タズウ-Normal\(12×12\) \[再生：' 10 || fail "the replay did not start the recorded Normal game"
 sleep 1
 xdotool key space
@@ -146,10 +143,7 @@ x_wait_exit "$gpid" 10
 ok "Escape stops the replay, status 0, saying where it closed"
 # The close button and Ctrl+Q say so too.
 for way in close ctrl+q; do
-  "$game" --replay "$rec" >"$log" 2>&1 &
-  gpid=$!
-  X_PIDS+=("$gpid")
-  wid=$(x_wait_window "$gpid") || fail "no window from tazu --replay (pid $gpid)"
+  x_game --log "$log" "$game" --replay "$rec"
   sleep 0.5
   if [[ $way == close ]]; then x_close "$wid"; else xdotool key ctrl+q; fi
   x_wait_exit "$gpid" 10

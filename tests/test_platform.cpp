@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "environment.h"
@@ -88,6 +90,63 @@ TEST(PlatformWindow, CaptionRoundTripAndMessageBoxCount) {
   const int before = MessageBoxCount();
   ShowMessageBox("");
   EXPECT_EQ(MessageBoxCount(), before + 1);
+}
+
+// The window a frame at a time, as a browser's loop drives it: a step
+// before the tick is due does nothing, a step long after it runs one tick
+// (a late tick is dropped, never made up), and closing calls Closing, whose
+// status the run ends with.
+int ticksSeen = 0, closingSaw = -1;
+TEST(PlatformWindow, DrivenAFrameAtATime) {
+  if (std::getenv("SDL_VIDEODRIVER") == nullptr) GTEST_SKIP() << "needs SDL_VIDEODRIVER=dummy";
+  const auto wait = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+  GameHandlers h;
+  h.Tick = [] { ++ticksSeen; };
+  h.Closing = [](int status) {
+    closingSaw = status;
+    return 7;
+  };
+  ticksSeen = 0;
+  closingSaw = -1;
+  // What the asserts on timing may take for granted: the machine did not
+  // stall a whole period between two calls.
+  using Clock = std::chrono::steady_clock;
+  const auto quick = [](Clock::time_point since) {
+    return Clock::now() - since < std::chrono::milliseconds(30);
+  };
+  Clock::time_point t = Clock::now();
+  ASSERT_TRUE(OpenWindow(h, {}, 1));
+  EXPECT_TRUE(StepWindow());
+  if (quick(t)) {
+    EXPECT_EQ(ticksSeen, 0);  // not yet due
+  }
+  wait(UntilTick() + 100);  // two periods and more late
+  EXPECT_EQ(UntilTick(), 0);
+  ticksSeen = 0;
+  t = Clock::now();
+  EXPECT_TRUE(StepWindow());
+  EXPECT_TRUE(StepWindow());
+  // The ticks it was late by are not made up.
+  if (quick(t)) {
+    EXPECT_EQ(ticksSeen, 1);
+  }
+  EXPECT_GE(ticksSeen, 1);
+  wait(UntilTick());
+  RequestClose();
+  const int before = ticksSeen;
+  EXPECT_FALSE(StepWindow());
+  EXPECT_EQ(ticksSeen, before);  // closing, it runs no tick
+  EXPECT_EQ(closingSaw, -1);
+  EXPECT_EQ(CloseWindow(), 7);
+  EXPECT_EQ(closingSaw, 0);
+
+  // An Opened that refuses closes the window again: status 1 to Closing.
+  h.Opened = [](GameHandlers*) { return false; };
+  EXPECT_FALSE(OpenWindow(h, {}, 1));
+  EXPECT_FALSE(StepWindow());
+  EXPECT_EQ(CloseWindow(), 7);
+  EXPECT_EQ(closingSaw, 1);
+  EXPECT_EQ(ticksSeen, before);
 }
 
 TEST(PlatformWindow, OpeningScaleFitsTheFramedWindowOnTheScreen) {

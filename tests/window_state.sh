@@ -18,10 +18,7 @@ x_session 1024x768x24
 state="$XDG_STATE_HOME/tazu/window"
 
 launch() {
-  "$game" "$@" >>"$X_TMP/game.log" 2>&1 &
-  gpid=$!
-  X_PIDS+=("$gpid")
-  wid=$(x_wait_window "$gpid") || fail "no window from the game"
+  x_game --append "$game" "$@"
   x_wait_caption "$wid" '^タズウ$' 10 || fail "title is not タズウ"
   sleep 0.5
 }
