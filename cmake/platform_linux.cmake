@@ -12,6 +12,7 @@ set(TAZU_BACKEND_SOURCES
   src/platform/backend/files_posix.cpp
   src/platform/backend/process_posix.cpp
   src/platform/backend/display_linux.cpp
+  src/platform/backend/pads_linux.cpp
   src/platform/backend/program_posix.cpp
   src/platform/backend/title_x11.cpp)
 set(TAZU_PLATFORM_INCLUDE_DIRS ${SDL2_INCLUDE_DIRS} ${FREETYPE_INCLUDE_DIRS}

@@ -13,6 +13,7 @@ set(TAZU_BACKEND_SOURCES
   src/platform/backend/display_plain.cpp
   src/platform/backend/files_posix.cpp
   src/platform/backend/fonts_web.cpp
+  src/platform/backend/pads_plain.cpp
   src/platform/backend/process_web.cpp
   src/platform/backend/program_posix.cpp
   src/platform/backend/title_plain.cpp)
