@@ -11,6 +11,7 @@ set(TAZU_BACKEND_SOURCES
   src/platform/backend/fonts_fontconfig.cpp
   src/platform/backend/files_posix.cpp
   src/platform/backend/display_linux.cpp
+  src/platform/backend/pads_linux.cpp
   src/platform/backend/program_posix.cpp
   src/platform/backend/title_x11.cpp)
 set(TAZU_PLATFORM_INCLUDE_DIRS ${SDL2_INCLUDE_DIRS} ${FREETYPE_INCLUDE_DIRS}

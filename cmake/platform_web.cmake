@@ -5,6 +5,7 @@ set(TAZU_BACKEND_SOURCES
   src/platform/backend/fonts_beside.cpp
   src/platform/backend/files_posix.cpp
   src/platform/backend/display_plain.cpp
+  src/platform/backend/pads_plain.cpp
   src/platform/backend/program_posix.cpp
   src/platform/backend/title_plain.cpp)
 set(TAZU_PLATFORM_INCLUDE_DIRS)

@@ -105,33 +105,39 @@ x_have_tools() {
 x_start() {
   local screen=${1:-1024x768x24}
   x_tmpdir
-  local fdfile="$X_TMP/display"
-  : >"$fdfile"
+  local fdfile="$X_TMP/display" try xpid n i end
   # -displayfd: Xvfb chooses a free display number and writes it, so runs
-  # in parallel never collide.
-  Xvfb -displayfd 9 -screen 0 "$screen" -nolisten tcp -noreset 9>"$fdfile" \
-    >"$X_TMP/xvfb.log" 2>&1 &
-  X_PIDS+=($!)
-  local i
-  for ((i = 0; i < 100; i++)); do
-    if [[ -s "$fdfile" ]] && grep -q '[0-9]' "$fdfile"; then break; fi
-    sleep 0.1
+  # in parallel never collide. A server that dies before it answers (two
+  # starting at once can reach for one number) is started again, and only
+  # our own server's answer counts.
+  for ((try = 0; try < 3; try++)); do
+    : >"$fdfile"
+    Xvfb -displayfd 9 -screen 0 "$screen" -nolisten tcp -noreset 9>"$fdfile" \
+      >>"$X_TMP/xvfb.log" 2>&1 &
+    xpid=$!
+    X_PIDS+=("$xpid")
+    end=$((SECONDS + $(x_limit 20)))
+    n=""
+    while kill -0 "$xpid" 2>/dev/null && ((SECONDS < end)); do
+      if grep -q '[0-9]' "$fdfile" 2>/dev/null; then
+        n=$(tr -dc '0-9' <"$fdfile")
+        break
+      fi
+      sleep 0.1
+    done
+    [[ -n "$n" ]] || continue
+    export DISPLAY=":$n"
+    unset WAYLAND_DISPLAY
+    for ((i = 0; i < 100; i++)); do
+      kill -0 "$xpid" 2>/dev/null || break
+      if xdpyinfo >/dev/null 2>&1 || xwininfo -root >/dev/null 2>&1; then
+        kill -0 "$xpid" 2>/dev/null && return 0
+      fi
+      sleep 0.1
+    done
   done
-  local n
-  n=$(tr -dc '0-9' <"$fdfile")
-  if [[ -z "$n" ]]; then
-    echo "Xvfb did not start:" >&2
-    cat "$X_TMP/xvfb.log" >&2
-    return 1
-  fi
-  export DISPLAY=":$n"
-  unset WAYLAND_DISPLAY
-  for ((i = 0; i < 100; i++)); do
-    xdpyinfo >/dev/null 2>&1 && return 0
-    xwininfo -root >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  echo "Xvfb on $DISPLAY does not answer" >&2
+  echo "Xvfb did not start:" >&2
+  cat "$X_TMP/xvfb.log" >&2
   return 1
 }
 

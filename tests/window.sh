@@ -44,6 +44,27 @@ shot=0
 take() {  # take NAME: screenshot of the window into $X_TMP/NAME.png
   x_shot "$wid" "$X_TMP/$1.png" || fail "screenshot $1 failed"
 }
+# take_until NAME SECONDS CHECK...: NAME.png taken again until CHECK holds
+# for it (the picture comes a tick or more after its cause, later on a
+# loaded machine); the checks after it then judge the last picture. The
+# seconds are stretched to X_WAIT_LIMIT unless they come as "only:S", for a
+# wait that tells something by its end.
+take_until() {
+  local name=$1 end
+  if [[ $2 == only:* ]]; then end=$((SECONDS + ${2#only:})); else end=$((SECONDS + $(x_limit "$2"))); fi
+  shift 2
+  while :; do
+    take "$name"
+    "$@" 2>/dev/null && return 0
+    ((SECONDS < end)) || return 1
+    sleep 0.1
+  done
+}
+differs() {  # differs A B: the view (y 0..320) of A.png and B.png differ
+  local n
+  n=$(x_diff "$X_TMP/$1.png" "$X_TMP/$2.png" 0 0 320 320)
+  [[ ${n:-0} -gt 0 ]]
+}
 title_ok() {  # the pixels of the title screen with Easy chosen
   local f=$1 n
   n=$(x_count "$f" 0 64 320 64 255 255 255)
@@ -63,8 +84,7 @@ title_ok() {  # the pixels of the title screen with Easy chosen
   n=$(x_count "$f" 256 368 64 32 255 255 255)
   [[ $n -gt 20 ]] || { echo "Hard is not drawn in white ($n white pixels)" >&2; return 1; }
 }
-sleep 0.5
-take title
+take_until title 10 title_ok "$X_TMP/title.png"
 title_ok "$X_TMP/title.png" || fail "the title screen does not look right (title.png)"
 ok "title screen: white title, grey bar, Easy blue, Normal and Hard white"
 
@@ -73,8 +93,7 @@ xdotool key space
 x_wait_caption "$wid" '^タズウ-Easy\(10×10\)$' 10 || fail "Space did not start an Easy game"
 ok "caption タズウ-Easy(10×10)"
 wm_name_is 'タズウ-Easy(10×10)'
-sleep 0.4
-take play0
+take_until play0 10 differs title play0
 n=$(x_count "$X_TMP/play0.png" 0 368 64 32 0 0 255)
 [[ $n -gt 20 ]] || fail "the bar of a new game does not show Easy in blue (play0.png)"
 n=$(x_diff "$X_TMP/title.png" "$X_TMP/play0.png" 0 0 320 320)
@@ -92,19 +111,17 @@ ok "the first view and bar are drawn"
 # A held Up walks: the view changes. The start cell is a corner, with its
 # way out north (ahead) or east; when ahead is a wall, turn right first.
 x_hold Up 0.5
-sleep 0.4
-take play1
+# A wall ahead changes nothing: a few seconds' wait says so.
+take_until play1 only:3 differs play0 play1
 n=$(x_diff "$X_TMP/play0.png" "$X_TMP/play1.png" 0 0 320 320)
 if [[ ${n:-0} -eq 0 ]]; then
   echo "note: a wall ahead of the start; turning right"
   x_hold Right 0.1
-  sleep 0.5
-  take play2
+  take_until play2 10 differs play1 play2
   n=$(x_diff "$X_TMP/play1.png" "$X_TMP/play2.png" 0 0 320 320)
   [[ ${n:-0} -gt 0 ]] || fail "a held Right did not turn the view (play2.png)"
   x_hold Up 0.5
-  sleep 0.4
-  take play3
+  take_until play3 10 differs play2 play3
   n=$(x_diff "$X_TMP/play2.png" "$X_TMP/play3.png" 0 0 320 320)
   [[ ${n:-0} -gt 0 ]] || fail "a held Up changed nothing, facing north or east (play3.png)"
 fi
@@ -118,8 +135,7 @@ kill -0 "$gpid" 2>/dev/null || fail "the game ended while walking"
 # Escape: back to the title, which the next tick draws again.
 xdotool key Escape
 x_wait_caption "$wid" '^タズウ$' 10 || fail "Escape did not bring back the title caption"
-sleep 0.4
-take title2
+take_until title2 10 title_ok "$X_TMP/title2.png"
 title_ok "$X_TMP/title2.png" || fail "the title screen after Escape does not look right (title2.png)"
 ok "Escape: title タズウ and the title screen again"
 

@@ -62,4 +62,13 @@ union SDL_Event;
 void StartPads();
 void StopPads();
 void UpdatePads();
+// Starts SDL's pads at once, without waiting for the backend to see one:
+// for the virtual pads the tests plug in.
+void StartPadsNow();
+// Whether a pad may be there (backend/pads_*.cpp): false only when the
+// backend is sure none is, so SDL's controller subsystem need not run.
+// The first call looks at the devices and starts watching for new ones;
+// later calls read what the watch saw. StopPadWatch ends the watch.
+bool PadMayBeThere();
+void StopPadWatch();
 bool HandlePadEvent(const SDL_Event& e, void (*press)(const InputEvent&));

@@ -20,11 +20,26 @@ struct Pad {
   int direction[kPadAxes] = {};
 };
 std::vector<Pad> pads;
+// The game takes pad input (wanted); SDL's controller subsystem is running
+// (started). It starts only once the backend says a pad may be there: its
+// device monitors, its database of pads and the libraries it loads cost
+// every game on a machine without one half a megabyte and two polls a
+// look.
+bool wanted = false;
 bool started = false;
-// With no pad open, SDL looks for one this often: each look polls its
-// device monitors, which every tick would cost the idle game two polls.
+// With no pad open, SDL (or, before it starts, the backend) looks for one
+// this often: each look polls its device monitors, which every tick would
+// cost the idle game two polls.
 constexpr Uint64 kLookForPadsMs = 1000;
 Uint64 nextLook = 0;
+
+// Pads already there are announced as SDL starts. A failure leaves the
+// keyboard, which is all the game needs.
+void StartSubsystem() {
+  StopPadWatch();
+  started = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  if (!started) wanted = false;
+}
 
 int16_t KeyboardShift() { return ShiftState(static_cast<uint16_t>(SDL_GetModState())); }
 
@@ -79,20 +94,29 @@ int StickDirection(int previous, int value) {
 
 void StartPads() {
   // Without the subsystem no pad is ever announced; SDL then looks at the
-  // input devices, but opens only the pads we ask for. A failure leaves the
-  // keyboard, which is all the game needs. The pads are read by
-  // UpdatePads, not by every look at the event queue.
+  // input devices, but opens only the pads we ask for. The pads are read
+  // by UpdatePads, not by every look at the event queue.
   SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
-  started = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  wanted = true;
+  started = false;
   nextLook = 0;
+}
+
+void StartPadsNow() {
+  if (wanted && !started) StartSubsystem();
 }
 
 // An open pad is read every tick; a new one is noticed within a second.
 void UpdatePads() {
-  if (!started) return;
+  if (!wanted) return;
   const Uint64 now = SDL_GetTicks64();
   if (pads.empty() && now < nextLook) return;
   nextLook = now + kLookForPadsMs;
+  if (!started) {
+    if (!PadMayBeThere()) return;
+    StartSubsystem();
+    if (!started) return;
+  }
   SDL_GameControllerUpdate();
 }
 
@@ -100,7 +124,9 @@ void StopPads() {
   for (Pad& p : pads) SDL_GameControllerClose(p.controller);
   pads.clear();
   if (started) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  StopPadWatch();
   started = false;
+  wanted = false;
 }
 
 bool HandlePadEvent(const SDL_Event& e, void (*press)(const InputEvent&)) {

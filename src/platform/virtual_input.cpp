@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/input.h"
+#include "platform/internal.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ SDL_Joystick* Joystick(int pad) {
 }  // namespace
 
 int PlugVirtualPad() {
+  StartPadsNow();
   SDL_VirtualJoystickDesc desc;
   SDL_zero(desc);
   desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
@@ -45,6 +47,7 @@ int PlugVirtualPad() {
 }
 
 int PlugKnownVirtualPad(const std::string& guid) {
+  StartPadsNow();
   char* entry = SDL_GameControllerMappingForGUID(SDL_JoystickGetGUIDFromString(guid.c_str()));
   if (entry == nullptr) return -1;
   const std::string line = entry;
