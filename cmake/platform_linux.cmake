@@ -10,6 +10,7 @@ pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 set(TAZU_BACKEND_SOURCES
   src/platform/backend/fonts_fontconfig.cpp
   src/platform/backend/files_posix.cpp
+  src/platform/backend/process_posix.cpp
   src/platform/backend/display_linux.cpp
   src/platform/backend/pads_linux.cpp
   src/platform/backend/program_posix.cpp

@@ -57,3 +57,66 @@ if [[ "$what" == probe ]]; then
   echo "web: probe done in $(( $(date +%s) - t_start )) s"
   exit 0
 fi
+
+out=$root/build-web
+mkdir -p "$out"
+site=$out/site
+
+# The generators (the translation table, the icons) and the native runner
+# the tests compare with, built for this machine.
+cmake -S . -B "$out/native" -DCMAKE_BUILD_TYPE=Release -DTAZU_DEV=OFF >"$out/native.log" 2>&1 ||
+  { tail -n 20 "$out/native.log"; exit 1; }
+cmake --build "$out/native" -j"$jobs" --target tazu_po_table tazu-icon-png tazu-script \
+  >>"$out/native.log" 2>&1 || { tail -n 30 "$out/native.log"; exit 1; }
+
+# The game for the browser, and its tools and tests for node.
+wasm_targets=(tazu)
+if [[ "$what" != build ]]; then wasm_targets+=(tazu_tests tazu-script); fi
+emcmake cmake -S . -B "$out/wasm" -DCMAKE_BUILD_TYPE=Release -DTAZU_PLATFORM=web \
+  -DTAZU_WEB_PREFIX="$prefix" -DTAZU_HOST_TOOLS_DIR="$out/native" -DTAZU_DEV=ON \
+  -DTAZU_BENCH=OFF >"$out/wasm.log" 2>&1 || { tail -n 20 "$out/wasm.log"; exit 1; }
+cmake --build "$out/wasm" -j"$jobs" --target "${wasm_targets[@]}" >>"$out/wasm.log" 2>&1 ||
+  { grep -E 'error|Error' "$out/wasm.log" | head -n 30; exit 1; }
+
+# The faces, cut to the characters the game can draw; each kept glyph is
+# checked to draw exactly as in the full face.
+fonts() {
+  local dir=$out/fonts
+  mkdir -p "$dir" "$site/fonts"
+  /usr/bin/python3 tests/web/fonts/chars.py . >"$dir/chars.txt"
+  cc -O2 -o "$dir/glyphs" tests/web/fonts/glyphs.c $(pkg-config --cflags --libs freetype2)
+  local japanese latin
+  japanese=$(fc-match -f '%{file}' 'IPAMincho')
+  latin=$(fc-match -f '%{file}' 'DejaVu Sans')
+  local name full
+  # Named as the game looks for them (src/platform/backend/fonts_web.cpp).
+  for name in ipam DejaVuSans; do
+    full=$japanese
+    [[ $name == DejaVuSans ]] && full=$latin
+    pyftsubset "$full" --text-file="$dir/chars.txt" --output-file="$site/fonts/$name.ttf" \
+      --layout-features='*' --name-IDs='*' --notdef-outline 2>/dev/null
+    "$dir/glyphs" "$full" "$site/fonts/$name.ttf" "$dir/chars.txt" >"$dir/$name.check"
+  done
+}
+
+# The static site: the page, the game, the faces, the icons, the manifest
+# and the service worker that keeps them all for offline play.
+rm -rf "$site"
+mkdir -p "$site"
+fonts
+cp "$out/wasm/tazu.js" "$out/wasm/tazu.wasm" "$site/"
+cp web/index.html web/page.js web/page.css web/manifest.webmanifest "$site/"
+for size in 32 192 256 512; do "$out/native/tazu-icon-png" "$site/icon-$size.png" "$size"; done
+files=$(cd "$site" && find . -type f ! -name sw.js | sed 's|^\./||' | LC_ALL=C sort)
+version=$(cd "$site" && cat $files | sha256sum | cut -c1-16)
+list="'./'"
+for f in $files; do list+=", '$f'"; done
+sed -e "s/@VERSION@/$version/" -e "s|@FILES@|$list|" web/sw.js >"$site/sw.js"
+echo "web: build-web/site/ is ready ($(du -sk "$site" | cut -f1) KB) in $(( $(date +%s) - t_start )) s"
+
+if [[ "$what" == build ]]; then exit 0; fi
+node_modules
+if [[ "$what" == test ]]; then
+  exec node tests/web/run.js "$out"
+fi
+exec node tests/web/bench.js "$out"

@@ -115,21 +115,24 @@ build_png() {
   cp "$png_src"/png.h "$png_src"/pngconf.h "$b"/pnglibconf.h "$prefix/include/"
 }
 
-# FreeType as Debian configures it, less the libraries the game's glyphs
-# never need (bzip2, HarfBuzz, Brotli, PNG colour glyphs).
+# FreeType as Debian configures it, with our zlib (its own copy would
+# clash with it), less what the game's glyphs never need (bzip2,
+# HarfBuzz, Brotli, PNG colour glyphs).
 build_freetype() {
   local b=$cache/build/freetype
   emcmake cmake -S "$ft_src" -B "$b" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF \
     -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \
-    -DFT_DISABLE_PNG=ON -DFT_DISABLE_ZLIB=ON
+    -DFT_DISABLE_PNG=ON -DFT_REQUIRE_ZLIB=ON -DZLIB_INCLUDE_DIR="$prefix/include" \
+    -DZLIB_LIBRARY="$prefix/lib/libz.a"
   cmake --build "$b" -j"$jobs"
   cmake --install "$b" >/dev/null
 }
 
 # SDL's configure runs hundreds of checks one after another, each an emcc
 # run; SDL ships a ready configuration header for emscripten, so its
-# sources are compiled straight from a list instead.
+# sources are compiled straight from a list instead. The dummy video
+# driver too, for the tests under node (SDL_VIDEODRIVER=dummy).
 build_sdl() {
   local b=$cache/build/sdl2
   mkdir -p "$b/obj"
@@ -149,7 +152,7 @@ build_sdl() {
   export sdl_src b
   # shellcheck disable=SC2016
   xargs -P "$jobs" -I{} sh -c 'o="$b/obj/$(echo "{}" | sed -e "s|^$sdl_src/||" -e "s|/|_|g").o";
-    emcc -c "{}" -o "$o" -I"$sdl_src/include" -O2 -w || exit 255' <"$list"
+    emcc -c "{}" -o "$o" -I"$sdl_src/include" -O2 -w -DSDL_VIDEO_DRIVER_DUMMY=1 || exit 255' <"$list"
   rm -f "$prefix/lib/libSDL2.a"
   emar rcs "$prefix/lib/libSDL2.a" "$b"/obj/*.o
   mkdir -p "$prefix/include/SDL2"
@@ -164,7 +167,7 @@ run_logged() {  # run_logged NAME FUNCTION
   fi
 }
 
-# zlib first (libpng needs it), the other three side by side.
+# zlib first (libpng and FreeType use it), the other three side by side.
 run_logged zlib build_zlib
 pids=()
 run_logged libpng build_png & pids+=($!)

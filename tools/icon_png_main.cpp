@@ -1,6 +1,7 @@
 // tazu-icon-png FILE [SIZE]: writes the built-in 32x32 icon as a PNG with
-// alpha, for the desktop entry; at SIZE x SIZE when given (16 to 256).
-// A FILE ending in .ico gets every size in one Windows icon file instead.
+// alpha, for the desktop entry and the web page; at SIZE x SIZE when given
+// (16 to 512). A FILE ending in .ico gets every size in one Windows icon
+// file instead.
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -33,8 +34,8 @@ int main(int argc, char** argv) {
     size =
         s.size() <= 3 && s.find_first_not_of("0123456789") == std::string::npos ? std::stoi(s) : 0;
   }
-  if (argc < 2 || argc > 3 || size < 16 || size > 256) {
-    std::fprintf(stderr, "usage: tazu-icon-png FILE.png [SIZE, 16 to 256] | FILE.ico\n");
+  if (argc < 2 || argc > 3 || size < 16 || size > 512) {
+    std::fprintf(stderr, "usage: tazu-icon-png FILE.png [SIZE, 16 to 512] | FILE.ico\n");
     return 2;
   }
   const std::vector<uint32_t> pixels = IconAtSize(IconPixels(), size);

@@ -267,6 +267,11 @@ void Wrap(const std::string& v, GameHandlers* handlers) {
 
 }  // namespace
 
+void FlushRecordings() {
+  FlushTo(rec.session);
+  FlushTo(rec.kept);
+}
+
 bool CanWriteRecording(const std::string& path, std::string* error) {
   std::string why;
   if (CanWrite(path, &why)) return true;

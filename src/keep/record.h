@@ -27,3 +27,6 @@ void KeepGames(const std::string& version, GameHandlers* handlers);
 void ChooseSeed(uint32_t seed);
 // Closes the files and gives the game back its own clock and seeds.
 void StopRecording();
+// Writes the ticks the recordings hold back until a move ends: a page
+// that goes hidden may be closed before it plays on.
+void FlushRecordings();

@@ -227,7 +227,7 @@ int ReplayClosing(int status) {
 
 }  // namespace
 
-int RunReplay(const std::string& path, int scale, WindowPlace* place) {
+int PrepareReplay(const std::string& path, GameHandlers* handlers) {
   CloseLines(&replay.in);
   replay = ReplayState{};
   lastPlay = PlayPicture{};
@@ -284,13 +284,19 @@ int RunReplay(const std::string& path, int scale, WindowPlace* place) {
     CloseLines(&replay.in);
     return 1;
   }
-  GameHandlers handlers;
-  handlers.KeyDown = ReplayKeyDown;
-  handlers.KeyUp = ReplayKeyUp;
-  handlers.Tick = ReplayTick;
+  *handlers = GameHandlers{};
+  handlers->KeyDown = ReplayKeyDown;
+  handlers->KeyUp = ReplayKeyUp;
+  handlers->Tick = ReplayTick;
   // The card as in the game; while it shows the window runs no tick, so
   // the replay waits under it.
-  handlers.CardKey = CardKey;
-  handlers.Closing = ReplayClosing;
+  handlers->CardKey = CardKey;
+  handlers->Closing = ReplayClosing;
+  return 0;
+}
+
+int RunReplay(const std::string& path, int scale, WindowPlace* place) {
+  GameHandlers handlers;
+  if (const int status = PrepareReplay(path, &handlers); status != 0) return status;
   return RunWindow(handlers, IconPixels(), scale, place);
 }

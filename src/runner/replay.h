@@ -11,3 +11,6 @@ constexpr int kSlowestQuarters = 1, kFastestQuarters = 64, kRealSpeedQuarters = 
 // that fails to replay gives one line naming its line and no window opens;
 // then plays it in the window. Returns the exit status.
 int RunReplay(const std::string& path, int scale, WindowPlace* place);
+// The same up to the window: checks the file and readies the handlers
+// that play it; 0, or the exit status when it cannot.
+int PrepareReplay(const std::string& path, GameHandlers* handlers);

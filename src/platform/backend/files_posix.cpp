@@ -1,5 +1,6 @@
-// The files and the process on POSIX systems (Linux, and the browser's
-// emulated one): every call to the system that the player's files make.
+// The files on POSIX systems (Linux, and the browser's emulated one):
+// every call to the system that the player's files make; the process is
+// process_posix.cpp's.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -348,11 +349,5 @@ void Unlock(FileLock* lock) {
 }
 
 void SurviveFileSizeLimit() { std::signal(SIGXFSZ, SIG_IGN); }
-
-int64_t ProcessId() { return getpid(); }
-
-bool ProcessAlive(int64_t pid) {
-  return pid > 0 && static_cast<pid_t>(pid) == pid && kill(static_cast<pid_t>(pid), 0) == 0;
-}
 
 bool LocalTime(std::time_t t, std::tm* local) { return localtime_r(&t, local) != nullptr; }
