@@ -187,6 +187,26 @@ else
   bad "scenarios under Wine: $problems"
 fi
 
+# --- the executables' resources --------------------------------------------
+# Read back by windres: the icon at its seven sizes, the version, the
+# manifest (per-monitor DPI aware, UTF-8 code page), and a windowed game
+# beside a console runner. Only the system's own DLLs are imported.
+resources() {  # resources EXE SUBSYSTEM
+  local rc pe
+  rc=$(x86_64-w64-mingw32-windres -i "$1" -O rc 2>/dev/null) || return 1
+  pe=$(x86_64-w64-mingw32-objdump -p "$1") || return 1
+  [[ $(grep -c 'RT_ICON \*/' <<<"$rc") == 7 ]] && grep -q "VALUE \"ProductVersion\", \"$version\"" <<<"$rc" &&
+    grep -q 'PerMonitorV2' <<<"$rc" && grep -q '>UTF-8</activeCodePage>' <<<"$rc" &&
+    grep -q "^Subsystem.*($2)" <<<"$pe" &&
+    ! grep 'DLL Name:' <<<"$pe" |
+      grep -viqE 'name: (advapi32|gdi32|imm32|kernel32|msvcrt|ole32|oleaut32|setupapi|shell32|user32|version|winmm)\.dll'
+}
+if resources "$cross/tazu.exe" "Windows GUI" && resources "$cross/tazu-script.exe" "Windows CUI"; then
+  ok "tazu.exe (windowed) and tazu-script.exe (console): icon, version $version, DPI-aware UTF-8 manifest, system DLLs only"
+else
+  bad "the executables' resources or imports are not as they should be"
+fi
+
 # --- the command line ------------------------------------------------------
 wine "$cross/tazu.exe" --version >"$X_TMP/version.txt" 2>&1
 if [[ "$(cat "$X_TMP/version.txt")" == "tazu $version" ]]; then
@@ -246,6 +266,20 @@ play_game() {
   x_shot "$wid" "$shots/window-card-3.png"
   xdotool key Escape
   sleep 0.3
+  # Both pages as their golden frames show them, each pixel a 2x2 square.
+  local page n m
+  for page in 1 3; do
+    local golden="$src/tests/golden/card-ja-$page.png"
+    [[ -f "$src/tests/golden/windows/card-ja-$page.png" ]] && golden="$src/tests/golden/windows/card-ja-$page.png"
+    convert "$golden" -sample 200% "$X_TMP/card-$page-2x.png"
+  done
+  n=$(x_diff "$shots/window-title.png" "$X_TMP/card-1-2x.png" 0 0 640 800)
+  m=$(x_diff "$shots/window-card-3.png" "$X_TMP/card-3-2x.png" 0 0 640 800)
+  if [[ "$n" == 0 && "$m" == 0 ]]; then
+    ok "the first start shows the help card; its third page names %APPDATA%\\tazu\\tazu.conf, as its golden frame"
+  else
+    bad "the window's card differs from its golden frames: $n pixels on page 1, $m on page 3"
+  fi
 
   xdotool key space
   x_wait_caption "$wid" '^タズウ-Easy\(10×10\)$' 10 || { bad "Space did not start an Easy game"; return; }
