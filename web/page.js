@@ -58,7 +58,10 @@
     const view = $('view');
     const dpr = window.devicePixelRatio || 1;
     const w = view.clientWidth * dpr, h = view.clientHeight * dpr;
-    const scale = Math.max(1, Math.floor(Math.min(w / kWidth, h / kHeight)));
+    let scale = Math.floor(Math.min(w / kWidth, h / kHeight));
+    // Smaller than the picture itself (a phone on its side): shrunk to fit,
+    // whole pixels no longer.
+    if (scale < 1) scale = Math.min(w / kWidth, h / kHeight);
     canvas.style.width = `${(kWidth * scale) / dpr}px`;
     canvas.style.height = `${(kHeight * scale) / dpr}px`;
     window.tazuScale = scale;
