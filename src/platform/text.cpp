@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <unordered_map>
 
 #include "platform/internal.h"
@@ -33,8 +34,9 @@ struct Glyph {
 
 struct FaceState {
   FT_Face face = nullptr;
-  double emScale = 1;  // em pixels per point-size pixel
-  int facePixels = 0;  // em size the face is set to
+  FT_StreamRec stream{};  // the face's file, read as FreeType asks
+  double emScale = 1;     // em pixels per point-size pixel
+  int facePixels = 0;     // em size the face is set to
   std::unordered_map<uint64_t, Glyph> glyphs;
   std::unordered_map<int, int> ascender, lineHeight;  // by em size
 };
@@ -64,12 +66,52 @@ int EmPixels(int points) {
   return std::max(1, static_cast<int>(std::lround(em * Face().emScale)));
 }
 
+// The face's file read, not mapped: FreeType keeps the few tables it needs
+// and reads a glyph when first drawn, where a mapped file keeps every page
+// near one touched (the Mincho face's file is 8 MB; mapped, a megabyte of
+// it stays resident).
+unsigned long ReadFont(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                       unsigned long count) {
+  auto* file = static_cast<std::FILE*>(stream->descriptor.pointer);
+  const bool there =
+      offset <= stream->size && std::fseek(file, static_cast<long>(offset), SEEK_SET) == 0;
+  if (count == 0) return there ? 0 : 1;  // a seek: 0 when it went
+  return there ? std::fread(buffer, 1, count, file) : 0;
+}
+
+void CloseFont(FT_Stream stream) {
+  if (stream->descriptor.pointer != nullptr)
+    std::fclose(static_cast<std::FILE*>(stream->descriptor.pointer));
+  stream->descriptor.pointer = nullptr;
+}
+
+bool OpenFontFile(FaceState* into, const FontFile& f) {
+  std::FILE* file = std::fopen(f.path.c_str(), "rb");
+  if (file == nullptr) return false;
+  long size = -1;
+  if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
+  if (size <= 0) {
+    std::fclose(file);
+    return false;
+  }
+  into->stream = FT_StreamRec{};
+  into->stream.size = static_cast<unsigned long>(size);
+  into->stream.descriptor.pointer = file;
+  into->stream.read = ReadFont;
+  into->stream.close = CloseFont;
+  FT_Open_Args args{};
+  args.flags = FT_OPEN_STREAM;
+  args.stream = &into->stream;
+  // A face that does not open has its stream closed by FreeType.
+  return FT_Open_Face(text.library, &args, f.index, &into->face) == 0;
+}
+
 // The first face that opens of the files the platform finds (fontconfig on
 // Linux, the files shipped with the game elsewhere).
 bool OpenFace(FaceState* into, bool latin) {
   if (text.library == nullptr && FT_Init_FreeType(&text.library) != 0) return false;
   for (const FontFile& f : FindFontFiles(latin)) {
-    if (FT_New_Face(text.library, f.path.c_str(), f.index, &into->face) == 0) {
+    if (OpenFontFile(into, f)) {
       const long height = into->face->ascender - into->face->descender;
       if (latin && height > 0)
         into->emScale = static_cast<double>(into->face->units_per_EM) / static_cast<double>(height);
