@@ -32,26 +32,28 @@ shows() {
   n=$(x_diff "$X_TMP/$1.png" "$2" 0 0 320 400)
   [[ "$n" == 0 ]]
 }
+# shown NAME PNG: waits until the window shows PNG (into NAME.png).
+shown() { x_wait_picture "$wid" "$X_TMP/$1.png" "$2" 0 0 320 400; }
 quit() {
   x_close "$wid" || fail "wmctrl could not ask the window manager to close the window"
   x_expect_exit_zero "$gpid" "the window manager"
 }
 
 # The first start: the card, page 1, over the title; the settings written.
+# Each start is judged by the picture it comes to: the title, or the card.
+printf 'tick\nshot %s\n' "$X_TMP/title-runner.png" | "$script" >/dev/null || fail "the runner drew no title"
 x_first_start
 x_game "$game" --scale 1 --no-save
-sleep 0.5
+shown no-save-first "$X_TMP/title-runner.png" ||
+  fail "with --no-save (no settings written) the title did not show (no-save-first.png)"
 shows no-save-first "$golden/card-ja-1.png" && fail "with --no-save (no settings written) the card opened"
 quit
 x_game "$game" --scale 1
-sleep 0.5
+shown first "$golden/card-ja-1.png" || fail "the first start does not show the card's first page (first.png)"
 [[ -f "$conf" ]] || fail "the first start wrote no settings file"
-shows first "$golden/card-ja-1.png" || fail "the first start does not show the card's first page (first.png)"
 quit
-printf 'tick\nshot %s\n' "$X_TMP/title-runner.png" | "$script" >/dev/null || fail "the runner drew no title"
 x_game "$game" --scale 1
-sleep 0.5
-shows second "$X_TMP/title-runner.png" || fail "the second start does not show the title (second.png)"
+shown second "$X_TMP/title-runner.png" || fail "the second start does not show the title (second.png)"
 quit
 ok "the first start opens the card over the title, the second does not, nor a start that writes no settings"
 
@@ -101,16 +103,19 @@ seconds() {  # the clock of the game under way, from its kept recording
   { cat "$rec"; echo; echo state; } | "$script" 2>/dev/null | sed -n 's/^ElapsedSeconds=//p' | tail -n1
 }
 x_game "$game" --scale 1
-sleep 0.5
+shown start "$X_TMP/title-runner.png" || fail "the game did not show the title (start.png)"
 xdotool key --window "$wid" space
 x_wait_caption "$wid" '^タズウ-Easy' 10 || fail "Space did not start a game"
-sleep 1.2
-before=$(seconds) || fail "no kept recording of the game"
+# The kept recording holds the game once its first second is written.
+end=$((SECONDS + $(x_limit 10)))
+until before=$(seconds) && [[ -n $before ]]; do
+  ((SECONDS < end)) || fail "no kept recording of the game"
+  sleep 0.2
+done
 xdotool windowminimize --sync "$wid" || fail "xdotool could not minimise the window"
 sleep 6
 xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowmap --sync "$wid"
-sleep 0.5
-shows unminimised "$golden/card-ja-1.png" || fail "the window came back without the card (unminimised.png)"
+shown unminimised "$golden/card-ja-1.png" || fail "the window came back without the card (unminimised.png)"
 xdotool key --window "$wid" Escape
 sleep 0.3
 after=$(seconds) || fail "no kept recording of the game"
@@ -122,7 +127,7 @@ ok "minimised in play for 6 s: the card, and the clock counted $((after - before
 
 # With pause-unfocused = no the game plays on behind another window.
 x_game "$game" --scale 1
-sleep 0.5
+shown start2 "$X_TMP/title-runner.png" || fail "the game did not show the title (start2.png)"
 xdotool key --window "$wid" space
 x_wait_caption "$wid" '^タズウ-Easy' 10 || fail "Space did not start a game"
 xdotool windowminimize --sync "$wid" || fail "xdotool could not minimise the window"

@@ -81,8 +81,15 @@ done
 score=$(field Score)
 seconds=$(field ElapsedSeconds)
 ok "the goal reached through the window in $moves key presses: score $score in $seconds s"
-sleep 0.3
+# The goal's picture once it is whole: shots taken until two running agree.
 x_shot "$wid" "$X_TMP/goal.png" || fail "screenshot failed"
+end=$((SECONDS + $(x_limit 10)))
+while :; do
+  x_shot "$wid" "$X_TMP/goal-next.png" || fail "screenshot failed"
+  [[ "$(x_diff "$X_TMP/goal.png" "$X_TMP/goal-next.png" 0 0 320 400)" == 0 ]] && break
+  ((SECONDS < end)) || fail "the goal's picture did not settle (goal.png, goal-next.png)"
+  mv "$X_TMP/goal-next.png" "$X_TMP/goal.png"
+done
 xdotool key space
 x_wait_caption "$wid" '^タズウ$' 10 || fail "Space after the goal did not bring back the title"
 sleep 0.3
