@@ -18,6 +18,8 @@ command -v "$cxx" >/dev/null || {
 sources=()
 while IFS= read -r f; do
   [[ "$f" == src/platform/backend/* ]] && continue
+  # The browser's own entry point, which only emscripten compiles.
+  [[ "$f" == src/main_web.cpp ]] && continue
   sources+=("$f")
 done < <(find src -name '*.cpp' | sort)
 while IFS= read -r f; do sources+=("$f"); done < <(
