@@ -128,13 +128,16 @@ x_start() {
     [[ -n "$n" ]] || continue
     export DISPLAY=":$n"
     unset WAYLAND_DISPLAY
+    # Ours is the one of the size asked for: a client can reach another
+    # test's server through a socket name that server still holds.
     for ((i = 0; i < 100; i++)); do
       kill -0 "$xpid" 2>/dev/null || break
-      if xdpyinfo >/dev/null 2>&1 || xwininfo -root >/dev/null 2>&1; then
+      if [[ "$(xdpyinfo 2>/dev/null | awk '/dimensions:/ { print $2; exit }')" == "${screen%x*}" ]]; then
         kill -0 "$xpid" 2>/dev/null && return 0
       fi
       sleep 0.1
     done
+    kill "$xpid" 2>/dev/null
   done
   echo "Xvfb did not start:" >&2
   cat "$X_TMP/xvfb.log" >&2

@@ -110,9 +110,12 @@ ok "the first view and bar are drawn"
 
 # A held Up walks: the view changes. The start cell is a corner, with its
 # way out north (ahead) or east; when ahead is a wall, turn right first.
-x_hold Up 0.5
-# A wall ahead changes nothing: a few seconds' wait says so.
+# Up stays down until the view changes, so that a tick sees it held however
+# late the loaded machine runs the game (a tap between two ticks does
+# nothing). A wall ahead changes nothing: a few seconds' wait says so.
+xdotool keydown Up
 take_until play1 only:3 differs play0 play1
+xdotool keyup Up
 n=$(x_diff "$X_TMP/play0.png" "$X_TMP/play1.png" 0 0 320 320)
 if [[ ${n:-0} -eq 0 ]]; then
   echo "note: a wall ahead of the start; turning right"
@@ -120,8 +123,9 @@ if [[ ${n:-0} -eq 0 ]]; then
   take_until play2 10 differs play1 play2
   n=$(x_diff "$X_TMP/play1.png" "$X_TMP/play2.png" 0 0 320 320)
   [[ ${n:-0} -gt 0 ]] || fail "a held Right did not turn the view (play2.png)"
-  x_hold Up 0.5
+  xdotool keydown Up
   take_until play3 10 differs play2 play3
+  xdotool keyup Up
   n=$(x_diff "$X_TMP/play2.png" "$X_TMP/play3.png" 0 0 320 320)
   [[ ${n:-0} -gt 0 ]] || fail "a held Up changed nothing, facing north or east (play3.png)"
 fi
