@@ -76,7 +76,8 @@ unsigned long ReadFont(FT_Stream stream, unsigned long offset, unsigned char* bu
   const bool there =
       offset <= stream->size && std::fseek(file, static_cast<long>(offset), SEEK_SET) == 0;
   if (count == 0) return there ? 0 : 1;  // a seek: 0 when it went
-  return there ? std::fread(buffer, 1, count, file) : 0;
+  // fread gives at most count, so the read fits unsigned long everywhere.
+  return there ? static_cast<unsigned long>(std::fread(buffer, 1, count, file)) : 0;
 }
 
 void CloseFont(FT_Stream stream) {
