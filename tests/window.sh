@@ -130,9 +130,11 @@ if [[ ${n:-0} -eq 0 ]]; then
   [[ ${n:-0} -gt 0 ]] || fail "a held Up changed nothing, facing north or east (play3.png)"
 fi
 ok "held Up walks ($n view pixels changed)"
-last=$(ls -t "$X_TMP"/play[13].png | head -n1)
-n=$(x_count "$last" 0 354 320 14 255 255 255)
-[[ $n -gt 20 ]] || fail "no position line in the bar (bar y 34..48) after a move ($(basename "$last"))"
+# The view changes on a step's first frame, the bar's position line at its
+# end.
+has_position() { [[ $(x_count "$X_TMP/$1.png" 0 354 320 14 255 255 255) -gt 20 ]]; }
+take_until moved 10 has_position moved
+has_position moved || fail "no position line in the bar (bar y 34..48) after a move (moved.png)"
 ok "the bar shows the position line after the move"
 kill -0 "$gpid" 2>/dev/null || fail "the game ended while walking"
 

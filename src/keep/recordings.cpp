@@ -91,7 +91,10 @@ std::string RecordingsFolder() {
   return dir.empty() ? std::string() : InFolder(dir, "recordings");
 }
 
-std::string NewRecordingPath() {
+namespace {
+
+// The recordings folder, made if need be; empty when none is kept this run.
+std::string KeptRecordingsFolder() {
   if (!Saving() || !KeepingRecordings()) return {};
   const std::string dir = RecordingsFolder();
   std::string error;
@@ -99,6 +102,14 @@ std::string NewRecordingPath() {
     RecordingsFailed("cannot keep the recording: " + error);
     return {};
   }
+  return dir;
+}
+
+}  // namespace
+
+std::string NewRecordingPath() {
+  const std::string dir = KeptRecordingsFolder();
+  if (dir.empty()) return {};
   const std::string stamp = LocalTimeText("%Y%m%d-%H%M%S", "00000000-000000");
   static int count = 0;
   for (int tries = 0; tries < 1000; ++tries) {
@@ -112,7 +123,7 @@ std::string NewRecordingPath() {
     const CreateStatus made = CreateNew(path, &why);
     if (made == CreateStatus::Made) return path;
     if (made == CreateStatus::Failed) {
-      RecordingsFailed("cannot keep the recording " + path + ": " + why.c_str());
+      RecordingsFailed("cannot keep the recording " + path + ": " + why);
       return {};
     }
   }
@@ -120,13 +131,8 @@ std::string NewRecordingPath() {
 }
 
 std::string TitleRecordingPath() {
-  if (!Saving() || !KeepingRecordings()) return {};
-  const std::string dir = RecordingsFolder();
-  std::string error;
-  if (!MakeFolder(dir, &error)) {
-    RecordingsFailed("cannot keep the recording: " + error);
-    return {};
-  }
+  const std::string dir = KeptRecordingsFolder();
+  if (dir.empty()) return {};
   // A title file whose process is gone (killed, crashed) holds no game.
   std::vector<std::string> entries;
   if (ListFolder(dir, &entries) == ListStatus::Listed)
