@@ -96,7 +96,7 @@ namespace {
 // The recordings folder, made if need be; empty when none is kept this run.
 std::string KeptRecordingsFolder() {
   if (!Saving() || !KeepingRecordings()) return {};
-  const std::string dir = RecordingsFolder();
+  std::string dir = RecordingsFolder();
   std::string error;
   if (!MakeFolder(dir, &error)) {
     RecordingsFailed("cannot keep the recording: " + error);
@@ -123,7 +123,7 @@ std::string NewRecordingPath() {
     const CreateStatus made = CreateNew(path, &why);
     if (made == CreateStatus::Made) return path;
     if (made == CreateStatus::Failed) {
-      RecordingsFailed("cannot keep the recording " + path + ": " + why);
+      RecordingsFailed("cannot keep the recording " + path + ": " + why.c_str());
       return {};
     }
   }
