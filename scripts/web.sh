@@ -11,6 +11,7 @@
 #                           surface and FreeType text, opened headless
 # TAZU_JOBS=N limits the parallel jobs (default 8).
 set -euo pipefail
+trap 'echo "web.sh: line $LINENO failed: $BASH_COMMAND" >&2' ERR
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 root=$PWD
 what=${1:-build}
@@ -25,13 +26,19 @@ case "$what" in
 esac
 
 t_start=$(date +%s)
-scripts/deps.sh web
+# The Windows step may be installing or reading the package lists at the
+# same moment; a set-up that fails says so and is tried once more.
+scripts/deps.sh web || { echo "web: the packages once more" >&2; sleep 5; scripts/deps.sh web; }
 if ! command -v npm >/dev/null 2>&1; then
   # Debian's node comes without npm; a node of another origin brings its own.
   if [[ $(id -u) -eq 0 ]]; then apt-get install -y --no-install-recommends npm
   else sudo apt-get install -y --no-install-recommends npm; fi
 fi
-prefix=$(scripts/web_deps.sh | tail -n 1)
+if ! prefix=$(scripts/web_deps.sh | tail -n 1) || [[ ! -d $prefix ]]; then
+  echo "web: the libraries' cache was not ready (web_deps.sh said ${prefix:-nothing}); once more" >&2
+  sleep 5
+  prefix=$(scripts/web_deps.sh | tail -n 1)
+fi
 
 # The browser tests' node modules, as the lockfile pins them.
 node_modules() {
