@@ -128,9 +128,29 @@ windows_package_inputs() {
     LICENSE packaging/windows/* scripts/windows.sh
 }
 
+# The packages, made again only when an input is newer than one of them.
+# The zip is made beside the installer, whose compression takes longest.
+windows_packages() {
+  local t0=$SECONDS zip="$out/tazu-$version-win64.zip" setup="$out/tazu-$version-setup.exe" f stale=0
+  [[ -f "$zip" && -f "$setup" ]] || stale=1
+  while read -r f; do
+    [[ "$f" -nt "$zip" || "$f" -nt "$setup" ]] && stale=1
+  done < <(windows_package_inputs)
+  if [[ $stale -eq 1 ]]; then
+    windows_stage
+    windows_zip &
+    local zip_pid=$!
+    windows_installer
+    wait "$zip_pid"
+    say "packages made in $((SECONDS - t0)) s"
+  else
+    say "the packages are up to date"
+  fi
+}
+
+# The libraries, the generators and the runner, tazu.exe and tazu-script.exe.
 deps=""
-windows_build() {  # windows_build CROSS-TARGET...: the packages and these
-  local t0=$SECONDS
+windows_programs() {
   mkdir -p "$out"
   # The libraries, minutes when the cache lacks them, build beside the
   # native tree.
@@ -140,20 +160,7 @@ windows_build() {  # windows_build CROSS-TARGET...: the packages and these
   wait "$deps_pid" || { cat "$out/deps.log" >&2; say "the libraries could not be built"; return 1; }
   cat "$out/deps.log" >&2
   deps=$(cat "$out/deps-path")
-  windows_cross tazu tazu-script "$@"
-  local zip="$out/tazu-$version-win64.zip" setup="$out/tazu-$version-setup.exe" f stale=0
-  [[ -f "$zip" && -f "$setup" ]] || stale=1
-  while read -r f; do
-    [[ "$f" -nt "$zip" || "$f" -nt "$setup" ]] && stale=1
-  done < <(windows_package_inputs)
-  if [[ $stale -eq 1 ]]; then
-    windows_stage
-    windows_zip
-    windows_installer
-  else
-    say "the packages are up to date"
-  fi
-  say "built in $((SECONDS - t0)) s: build-windows/tazu-$version-win64.zip, build-windows/tazu-$version-setup.exe"
+  windows_cross tazu tazu-script
 }
 
 cmd=${1:-build}
@@ -163,23 +170,39 @@ case "$cmd" in
     windows_deps_ensure "$jobs" >/dev/null
     ;;
   build)
+    t0=$SECONDS
     scripts/deps.sh windows
-    windows_build
+    windows_programs
+    windows_packages
+    say "built in $((SECONDS - t0)) s: build-windows/tazu-$version-win64.zip, build-windows/tazu-$version-setup.exe"
     ;;
   test)
     t0=$SECONDS
     scripts/deps.sh windows
     mkdir -p "$out"
     # The tests' X servers and Wine prefixes are made while the game
-    # builds; they begin once $out/built says "ok".
-    rm -f "$out/built"
-    tests/windows/run.sh "$out" "$windows_root" "$version" "$out/built" &
+    # builds. They begin once $out/built says "ok" (the test programs are
+    # built); the packages' tests wait for $out/packaged, which is made
+    # beside the test programs' build.
+    rm -f "$out/built" "$out/packaged"
+    tests/windows/run.sh "$out" "$windows_root" "$version" "$out/built" "$out/packaged" &
     tests_pid=$!
-    trap 'echo failed >"$out/built"; wait "$tests_pid"' EXIT
-    windows_build tazu_tests tazu-save-loop
-    trap - EXIT
-    say "ready for the tests in $((SECONDS - t0)) s"
+    trap 'echo failed >"$out/built"; echo failed >"$out/packaged"; wait' EXIT
+    windows_programs
+    (
+      trap 'echo failed >"$out/packaged"' EXIT
+      windows_packages
+      trap - EXIT
+      echo ok >"$out/packaged"
+    ) &
+    packages_pid=$!
+    logged cross-build-tests cmake --build "$cross" -j"$jobs" --target tazu_tests tazu-save-loop
     echo ok >"$out/built"
+    say "the test programs built in $((SECONDS - t0)) s"
+    trap 'wait "$tests_pid"' EXIT
+    wait "$packages_pid"
+    say "built in $((SECONDS - t0)) s: build-windows/tazu-$version-win64.zip, build-windows/tazu-$version-setup.exe"
+    trap - EXIT
     wait "$tests_pid"
     ;;
   *)

@@ -18,15 +18,17 @@
 # Prints "N passed, N failed" at the end; exits 1 when anything failed.
 # Screenshots are kept in OUT/test-output/ (the window, the card, the
 # installer).
-# Usage: tests/windows/run.sh OUT SOURCE_DIR VERSION [BUILT]
+# Usage: tests/windows/run.sh OUT SOURCE_DIR VERSION [BUILT PACKAGED]
 # (scripts/windows.sh test). With BUILT, the X servers and the prefixes are
 # made while the build runs, and the tests begin once that file says "ok"
-# ("failed": an exit with nothing to say).
+# ("failed": an exit with nothing to say); the packages' tests once
+# PACKAGED does.
 set -uo pipefail
 out=$1
 src=$2
 version=$3
 built=${4:-}
+packaged=${5:-}
 cross=$out/cross
 native=$out/native
 runner=$native/tazu-script
@@ -87,13 +89,20 @@ export WINEPREFIX=$X_TMP/prefix
 echo "a Wine prefix in $((SECONDS - t0)) s"
 wineserver -p >/dev/null 2>&1
 
-if [[ -n "$built" ]]; then
-  while [[ "$(cat "$built" 2>/dev/null)" != ok ]]; do
-    [[ "$(cat "$built" 2>/dev/null)" == failed ]] && exit 1
-    kill -0 "$PPID" 2>/dev/null || exit 1
+# ready FILE: waits until the build writes "ok" in FILE (none: at once);
+# fails when it writes "failed" or ends without a word.
+ready() {
+  [[ -n "$1" ]] || return 0
+  local said
+  while :; do
+    said=$(cat "$1" 2>/dev/null)
+    [[ "$said" == ok ]] && return 0
+    [[ "$said" == failed ]] && return 1
+    kill -0 "$PPID" 2>/dev/null || return 1
     sleep 0.1
   done
-fi
+}
+ready "$built" || exit 1
 begun=$SECONDS
 for f in "$cross/tazu.exe" "$cross/tazu-script.exe" "$cross/tazu_tests.exe" "$runner"; do
   [[ -f "$f" ]] || fail "no $f: run scripts/windows.sh test"
@@ -158,6 +167,7 @@ savers_test() {
 zip_test() {
   local zip=$out/tazu-$version-win64.zip portable="$X_TMP/prefix/drive_c/ゲーム フォルダ"
   local d="$X_TMP/zip-shot" n
+  ready "$packaged" || { bad "the packages were not made"; return; }
   mkdir -p "$portable" "$d"
   unzip -q "$zip" -d "$portable" || { bad "cannot unzip $zip"; return; }
   printf 'lang en\npress 112\nrender\nshot card.png\n' >"$d/card.tazu"
@@ -408,6 +418,7 @@ play_game() {
 # Its first page, to look at.
 installer_page() {
   local setup=$out/tazu-$version-setup.exe
+  ready "$packaged" || return
   export WINEPREFIX=$X_TMP/setup-page DISPLAY=$install_display
   wine "$setup" >/dev/null 2>&1 &
   local spid=$! swid="" i
@@ -427,6 +438,7 @@ installer_page() {
 
 installer_test() {
   local setup=$out/tazu-$version-setup.exe
+  ready "$packaged" || { bad "the packages were not made"; return; }
   export WINEPREFIX=$X_TMP/install DISPLAY=$install_display
   local before
   before=$(cd "$X_TMP/install" && find . -path ./drive_c/windows -prune -o -type f -print | LC_ALL=C sort)
