@@ -280,39 +280,45 @@ play_game() {
   done
   [[ -n "$wid" ]] || { bad "tazu.exe opened no window within 30 s: $(cat "$X_TMP/game.log")"; return; }
   x_wait_caption "$wid" '^タズウ$' 10 || { bad "the window's title is not タズウ"; return; }
-  sleep 0.5
-  local geometry w h
-  geometry=$(xwininfo -id "$wid")
-  w=$(sed -n 's/^ *Width: //p' <<<"$geometry")
-  h=$(sed -n 's/^ *Height: //p' <<<"$geometry")
-  # 1280x1024 less a window frame: twice 320x400.
-  if [[ "$w" == 640 && "$h" == 800 ]]; then
-    ok "the window opens at the fitted scale: 640x800 on a 1280x1024 screen"
-  else
-    bad "the window opened at ${w}x$h, not 640x800"
-  fi
-  x_shot "$wid" "$shots/window-title.png"
-  [[ -f "$roaming/tazu.conf" ]] && ok "the settings file is %APPDATA%\\tazu\\tazu.conf" ||
-    bad "no settings file in $roaming"
-
-  # The first start shows the help card; its third page says where the
-  # files live on Windows.
-  xdotool key Right
-  sleep 0.2
-  xdotool key Right
-  sleep 0.4
-  x_shot "$wid" "$shots/window-card-3.png"
-  xdotool key Escape
-  sleep 0.3
-  # Both pages as their golden frames show them, each pixel a 2x2 square.
+  # Both card pages as their golden frames show them, each pixel a 2x2
+  # square.
   local page n m
   for page in 1 3; do
     local golden="$src/tests/golden/card-ja-$page.png"
     [[ -f "$src/tests/golden/windows/card-ja-$page.png" ]] && golden="$src/tests/golden/windows/card-ja-$page.png"
     convert "$golden" -sample 200% "$X_TMP/card-$page-2x.png"
   done
-  n=$(x_diff "$shots/window-title.png" "$X_TMP/card-1-2x.png" 0 0 640 800)
-  m=$(x_diff "$shots/window-card-3.png" "$X_TMP/card-3-2x.png" 0 0 640 800)
+  # Each wait below ends once what it waits for is there.
+  local geometry w h end=$((SECONDS + $(x_limit 5)))
+  while :; do
+    geometry=$(xwininfo -id "$wid")
+    w=$(sed -n 's/^ *Width: //p' <<<"$geometry")
+    h=$(sed -n 's/^ *Height: //p' <<<"$geometry")
+    [[ "$w" == 640 && "$h" == 800 ]] || ((SECONDS >= end)) && break
+    sleep 0.1
+  done
+  # 1280x1024 less a window frame: twice 320x400.
+  if [[ "$w" == 640 && "$h" == 800 ]]; then
+    ok "the window opens at the fitted scale: 640x800 on a 1280x1024 screen"
+  else
+    bad "the window opened at ${w}x$h, not 640x800"
+  fi
+  # The first start shows the help card; its third page says where the
+  # files live on Windows.
+  x_wait_picture "$wid" "$shots/window-title.png" "$X_TMP/card-1-2x.png" 0 0 640 800
+  n=$X_DIFF
+  end=$((SECONDS + $(x_limit 5)))
+  until [[ -f "$roaming/tazu.conf" ]] || ((SECONDS >= end)); do sleep 0.1; done
+  [[ -f "$roaming/tazu.conf" ]] && ok "the settings file is %APPDATA%\\tazu\\tazu.conf" ||
+    bad "no settings file in $roaming"
+
+  xdotool key Right
+  sleep 0.2
+  xdotool key Right
+  x_wait_picture "$wid" "$shots/window-card-3.png" "$X_TMP/card-3-2x.png" 0 0 640 800
+  m=$X_DIFF
+  xdotool key Escape
+  sleep 0.3
   if [[ "$n" == 0 && "$m" == 0 ]]; then
     ok "the first start shows the help card; its third page names %APPDATA%\\tazu\\tazu.conf, as its golden frame"
   else
@@ -338,8 +344,8 @@ play_game() {
     fi
   }
   local moves=0 route heading floor d want turn
-  for ((i = 0; i < 600; i++)); do
-    sleep 0.15
+  for ((i = 0; i < 1800; i++)); do
+    sleep 0.05
     state || continue
     [[ "$(field GoalShown)" == -1 ]] && break
     [[ "$(field ActionFrames)" == 0 ]] || continue
