@@ -30,7 +30,9 @@ set(TAZU_MAIN_SOURCE src/main_web.cpp)
 
 # The page: a module the page's own script starts (page.js), growing
 # memory, the file system the page fills and watches, and what it calls.
-set(TAZU_MAIN_LINK_OPTIONS
+# Linked at -O2 (after the build type's -O3): binaryen's -O3 takes twice
+# as long and makes the wasm larger, the game no faster.
+set(TAZU_MAIN_LINK_OPTIONS -O2
   -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 -sENVIRONMENT=web,worker
   -sEXPORTED_FUNCTIONS=_main,_tazu_scores_json,_tazu_route
   -sEXPORTED_RUNTIME_METHODS=ccall,FS,ENV,addRunDependency,removeRunDependency)

@@ -116,15 +116,25 @@ fonts() {
 }
 fonts >"$out/fonts.log" 2>&1 &
 fonts_pid=$!
+# The tests' node modules meanwhile too.
+npm_pid=
+if [[ "$what" != build ]]; then
+  node_modules >"$out/npm.log" 2>&1 &
+  npm_pid=$!
+fi
 
 # The generators (the translation table, the icons) and the native runner
-# the tests compare with, built for this machine.
-fresh_generator "$out/native"
-cmake "${generator[@]}" -S . -B "$out/native" -DCMAKE_BUILD_TYPE=Release -DTAZU_DEV=OFF \
-  "${cache_args[@]}" >"$out/native.log" 2>&1 || { tail -n 20 "$out/native.log"; exit 1; }
-cmake --build "$out/native" -j"$jobs" --target tazu_po_table tazu-icon-png tazu-script \
-  >>"$out/native.log" 2>&1 || { tail -n 30 "$out/native.log"; exit 1; }
-stage_done native
+# the tests compare with, built for this machine, while the wasm build is
+# configured (it needs them only when it builds).
+native() {
+  fresh_generator "$out/native"
+  cmake "${generator[@]}" -S . -B "$out/native" -DCMAKE_BUILD_TYPE=Release -DTAZU_DEV=OFF \
+    "${cache_args[@]}" >"$out/native.log" 2>&1 || { tail -n 20 "$out/native.log"; return 1; }
+  cmake --build "$out/native" -j"$jobs" --target tazu_po_table tazu-icon-png tazu-script \
+    >>"$out/native.log" 2>&1 || { tail -n 30 "$out/native.log"; return 1; }
+}
+native &
+native_pid=$!
 
 # The game for the browser, and its tools and tests for node.
 wasm_targets=(tazu)
@@ -134,7 +144,8 @@ emcmake cmake "${generator[@]}" -S . -B "$out/wasm" -DCMAKE_BUILD_TYPE=Release \
   -DTAZU_PLATFORM=web -DTAZU_WEB_PREFIX="$prefix" -DTAZU_HOST_TOOLS_DIR="$out/native" \
   -DTAZU_DEV=ON -DTAZU_BENCH=OFF "${cache_args[@]}" >"$out/wasm.log" 2>&1 ||
   { tail -n 20 "$out/wasm.log"; exit 1; }
-stage_done wasm-configure
+wait "$native_pid"
+stage_done native-and-wasm-configure
 cmake --build "$out/wasm" -j"$jobs" --target "${wasm_targets[@]}" >>"$out/wasm.log" 2>&1 ||
   { grep -E 'error|Error' "$out/wasm.log" | head -n 30; exit 1; }
 stage_done wasm
@@ -157,7 +168,7 @@ stage_done site
 echo "web: build-web/site/ is ready ($(du -sk "$site" | cut -f1) KB) in $(( $(date +%s) - t_start )) s:${stages%,}"
 
 if [[ "$what" == build ]]; then exit 0; fi
-node_modules
+wait "$npm_pid" || { tail -n 20 "$out/npm.log"; exit 1; }
 if [[ "$what" == test ]]; then
   exec node tests/web/run.js "$out"
 fi
