@@ -34,11 +34,14 @@ if ! command -v npm >/dev/null 2>&1; then
   if [[ $(id -u) -eq 0 ]]; then apt-get install -y --no-install-recommends npm
   else sudo apt-get install -y --no-install-recommends npm; fi
 fi
-if ! prefix=$(scripts/web_deps.sh | tail -n 1) || [[ ! -d $prefix ]]; then
-  echo "web: the libraries' cache was not ready (web_deps.sh said ${prefix:-nothing}); once more" >&2
-  sleep 5
-  prefix=$(scripts/web_deps.sh | tail -n 1)
-fi
+# The libraries built for wasm (scripts/web_deps.sh), into $prefix.
+libraries() {
+  if ! prefix=$(scripts/web_deps.sh | tail -n 1) || [[ ! -d $prefix ]]; then
+    echo "web: the libraries' cache was not ready (web_deps.sh said ${prefix:-nothing}); once more" >&2
+    sleep 5
+    prefix=$(scripts/web_deps.sh | tail -n 1)
+  fi
+}
 
 # The browser tests' node modules, as the lockfile pins them.
 node_modules() {
@@ -60,6 +63,7 @@ probe() {
 }
 
 if [[ "$what" == probe ]]; then
+  libraries
   probe
   echo "web: probe done in $(( $(date +%s) - t_start )) s"
   exit 0
@@ -124,8 +128,9 @@ if [[ "$what" != build ]]; then
 fi
 
 # The generators (the translation table, the icons) and the native runner
-# the tests compare with, built for this machine, while the wasm build is
-# configured (it needs them only when it builds).
+# the tests compare with, built for this machine, while the libraries are
+# made ready and the wasm build is configured (it needs them only when it
+# builds).
 native() {
   fresh_generator "$out/native"
   cmake "${generator[@]}" -S . -B "$out/native" -DCMAKE_BUILD_TYPE=Release -DTAZU_DEV=OFF \
@@ -135,6 +140,8 @@ native() {
 }
 native &
 native_pid=$!
+libraries
+stage_done libraries
 
 # The game for the browser, and its tools and tests for node.
 wasm_targets=(tazu)
