@@ -308,7 +308,8 @@ bool SaveResult(GameResult* result) {
 
 std::string MergeBests(std::string_view base, std::string_view ours, std::string_view theirs) {
   const ParsedBests mine = ParseBests(ours), other = ParseBests(theirs);
-  if (mine.status != BestsStatus::Good || other.status != BestsStatus::Good) return std::string(ours);
+  if (mine.status != BestsStatus::Good || other.status != BestsStatus::Good)
+    return std::string(ours);
   // The games counted by their lines: ours's new ones are those base has
   // not, less any theirs has already (a merge already made).
   std::multiset<std::string> known;
