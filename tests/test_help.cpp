@@ -83,7 +83,7 @@ TEST(HelpCard, CtrlQEndsTheRun) {
   EXPECT_EQ(Script("press F1\ndown 81 3\nstate\n").out, "");  // from the card too
 }
 
-const std::string kGoldenDir = std::string(TAZU_SOURCE_DIR) + "/tests/golden/";
+const std::string kGoldenDir = std::string(TAZU_SOURCE_DIR "/tests/golden/");
 
 // A page's golden frame. Where the system names its folders as Windows
 // does, a page that names them (where the bindings live) has a frame of

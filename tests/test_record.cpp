@@ -66,7 +66,7 @@ void Replay(const std::string& script) {
 }
 
 TEST(Recording, ReplaysALongSessionAndItsFirstHalf) {
-  const std::string path = std::string(TAZU_BINARY_DIR) + "/recording-test.tazu";
+  const std::string path = std::string(TAZU_BINARY_DIR "/recording-test.tazu");
   GameHandlers handlers;
   handlers.KeyDown = KeyDown;
   handlers.KeyUp = KeyUp;
