@@ -6,7 +6,7 @@
 #
 #   scripts/windows.sh [build]   packages, libraries, the game, zip, installer
 #   scripts/windows.sh deps      only the Debian packages and the libraries
-#   scripts/windows.sh test      build, then the tests under Wine
+#   scripts/windows.sh test      build, and the tests under Wine
 #                                (tests/windows/run.sh), "N passed, N failed"
 #
 # The libraries Debian has no mingw build of (SDL2, FreeType, libpng) are
@@ -19,6 +19,8 @@ windows_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$windows_root"
 # shellcheck source=scripts/windows_deps.sh
 source scripts/windows_deps.sh
+# shellcheck source=scripts/compiler_cache.sh
+source scripts/compiler_cache.sh
 jobs=${TAZU_JOBS:-8}
 out=$windows_root/build-windows
 native=$out/native
@@ -39,19 +41,20 @@ logged() {  # logged NAME COMMAND...
   fi
 }
 
+# The compiles both trees make again in every fresh clone come from ccache.
+mapfile -t launcher < <(compiler_cache_args "$windows_root")
+
 windows_native() {
-  logged native-configure cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release
-  logged native-build cmake --build "$native" -j"$jobs" --target tazu_po_table tazu-icon-png tazu-script
+  logged native-configure cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" &&
+    logged native-build cmake --build "$native" -j"$jobs" --target tazu_po_table tazu-icon-png tazu-script
 }
 
-deps=""
 windows_cross() {  # windows_cross TARGET...
-  [[ -n "$deps" ]] || deps=$(windows_deps_ensure "$jobs")
   logged cross-configure cmake -S . -B "$cross" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$windows_root/cmake/toolchain_mingw.cmake" \
     -DTAZU_PLATFORM=windows -DTAZU_WINDOWS_DEPS="$deps" -DTAZU_HOST_TOOLS_DIR="$native" \
-    -DCMAKE_BUILD_TYPE=Release -DTAZU_DEV=ON -DTAZU_BENCH=OFF
-  logged cross-build cmake --build "$cross" -j"$jobs" --target "$@"
+    -DCMAKE_BUILD_TYPE=Release -DTAZU_DEV=ON -DTAZU_BENCH=OFF "${launcher[@]}" &&
+    logged cross-build cmake --build "$cross" -j"$jobs" --target "$@"
 }
 
 # Text files for Windows readers: CRLF line ends.
@@ -125,25 +128,39 @@ windows_package_inputs() {
     LICENSE packaging/windows/* scripts/windows.sh
 }
 
-windows_build() {
-  local t0=$SECONDS
-  mkdir -p "$out"
-  scripts/deps.sh windows
-  windows_native
-  windows_cross tazu tazu-script
-  local zip="$out/tazu-$version-win64.zip" setup="$out/tazu-$version-setup.exe" f stale=0
+# The packages, made again only when an input is newer than one of them.
+# The zip is made beside the installer, whose compression takes longest.
+windows_packages() {
+  local t0=$SECONDS zip="$out/tazu-$version-win64.zip" setup="$out/tazu-$version-setup.exe" f stale=0
   [[ -f "$zip" && -f "$setup" ]] || stale=1
   while read -r f; do
     [[ "$f" -nt "$zip" || "$f" -nt "$setup" ]] && stale=1
   done < <(windows_package_inputs)
   if [[ $stale -eq 1 ]]; then
     windows_stage
-    windows_zip
+    windows_zip &
+    local zip_pid=$!
     windows_installer
+    wait "$zip_pid"
+    say "packages made in $((SECONDS - t0)) s"
   else
     say "the packages are up to date"
   fi
-  say "built in $((SECONDS - t0)) s: build-windows/tazu-$version-win64.zip, build-windows/tazu-$version-setup.exe"
+}
+
+# The libraries, the generators and the runner, tazu.exe and tazu-script.exe.
+deps=""
+windows_programs() {
+  mkdir -p "$out"
+  # The libraries, minutes when the cache lacks them, build beside the
+  # native tree.
+  windows_deps_ensure "$jobs" >"$out/deps-path" 2>"$out/deps.log" &
+  local deps_pid=$!
+  windows_native || { wait "$deps_pid"; return 1; }
+  wait "$deps_pid" || { cat "$out/deps.log" >&2; say "the libraries could not be built"; return 1; }
+  cat "$out/deps.log" >&2
+  deps=$(cat "$out/deps-path")
+  windows_cross tazu tazu-script
 }
 
 cmd=${1:-build}
@@ -153,14 +170,40 @@ case "$cmd" in
     windows_deps_ensure "$jobs" >/dev/null
     ;;
   build)
-    windows_build
+    t0=$SECONDS
+    scripts/deps.sh windows
+    windows_programs
+    windows_packages
+    say "built in $((SECONDS - t0)) s: build-windows/tazu-$version-win64.zip, build-windows/tazu-$version-setup.exe"
     ;;
   test)
     t0=$SECONDS
-    windows_build
-    windows_cross tazu_tests tazu-save-loop
-    say "ready for the tests in $((SECONDS - t0)) s"
-    exec tests/windows/run.sh "$out" "$windows_root" "$version"
+    scripts/deps.sh windows
+    mkdir -p "$out"
+    # The tests' X servers and Wine prefixes are made while the game
+    # builds. They begin once $out/built says "ok" (the test programs are
+    # built); the packages' tests wait for $out/packaged, which is made
+    # beside the test programs' build.
+    rm -f "$out/built" "$out/packaged"
+    tests/windows/run.sh "$out" "$windows_root" "$version" "$out/built" "$out/packaged" &
+    tests_pid=$!
+    trap 'echo failed >"$out/built"; echo failed >"$out/packaged"; wait' EXIT
+    windows_programs
+    (
+      trap 'echo failed >"$out/packaged"' EXIT
+      windows_packages
+      trap - EXIT
+      echo ok >"$out/packaged"
+    ) &
+    packages_pid=$!
+    logged cross-build-tests cmake --build "$cross" -j"$jobs" --target tazu_tests tazu-save-loop
+    echo ok >"$out/built"
+    say "the test programs built in $((SECONDS - t0)) s"
+    trap 'wait "$tests_pid"' EXIT
+    wait "$packages_pid"
+    say "built in $((SECONDS - t0)) s: build-windows/tazu-$version-win64.zip, build-windows/tazu-$version-setup.exe"
+    trap - EXIT
+    wait "$tests_pid"
     ;;
   *)
     echo "usage: $0 [build|deps|test]" >&2

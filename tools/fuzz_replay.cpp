@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz_notes.h"
 #include "platform/lines.h"
 #include "platform/video.h"
 #include "runner/script.h"
@@ -73,18 +74,6 @@ void CheckReading(const std::string& text, uint64_t limit, size_t longest) {
     break;
   }
   CloseLines(&r);
-}
-
-bool IsNote(const std::string& l) {
-  const std::string prefix = "tazu-script: line ";
-  if (!l.starts_with(prefix)) return false;
-  size_t at = prefix.size();
-  while (at < l.size() && l[at] >= '0' && l[at] <= '9') ++at;
-  const std::string rest = l.substr(at);
-  return rest == ": a recording writes no file: its shot lines are skipped" ||
-         rest == " is cut short, where the recording stopped: it ran to the line before" ||
-         (rest.starts_with(": made by tazu ") &&
-          rest.ends_with("): it may not replay as it was played"));
 }
 
 void CheckRecording(const std::string& text) {

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz_notes.h"
 #include "platform/lines.h"
 #include "platform/video.h"
 #include "runner/script.h"
@@ -62,20 +63,6 @@ void CheckRefusal(const std::string& err, const std::vector<std::string>& lines,
     Fail("a message of more than one line", err);
   if (status == 1 && err.find(": cannot write ") == std::string::npos)
     Fail("status 1 for something other than a file", err);
-}
-
-// The notes a run that goes on gives: a recording's shots skipped, its
-// cut last line left out, its newer version.
-bool IsNote(const std::string& l) {
-  const std::string prefix = "tazu-script: line ";
-  if (!l.starts_with(prefix)) return false;
-  size_t at = prefix.size();
-  while (at < l.size() && l[at] >= '0' && l[at] <= '9') ++at;
-  const std::string rest = l.substr(at);
-  return rest == ": a recording writes no file: its shot lines are skipped" ||
-         rest == " is cut short, where the recording stopped: it ran to the line before" ||
-         (rest.starts_with(": made by tazu ") &&
-          rest.ends_with("): it may not replay as it was played"));
 }
 
 }  // namespace

@@ -31,6 +31,18 @@ ReadStatus ReadWhole(const std::string& path, size_t limit, std::string* text, s
   return ReadStatus::Read;
 }
 
+// Both systems name a replacement NAME.tmp-XXXXXX beside the file it
+// replaces; one left by a crash is taken away.
+void RemoveTemporaries(const std::string& path) {
+  const std::string dir = FolderOf(path);
+  const std::string prefix = NameOf(path) + ".tmp-";
+  std::vector<std::string> names;
+  if (ListFolder(dir, &names) != ListStatus::Listed) return;
+  for (const std::string& name : names)
+    if (name.size() == prefix.size() + 6 && name.starts_with(prefix))
+      RemoveFile(InFolder(dir, name));
+}
+
 std::string LocalTimeText(const char* format, const char* fallback) {
   std::tm local{};
   char text[64];

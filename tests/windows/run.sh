@@ -18,19 +18,25 @@
 # Prints "N passed, N failed" at the end; exits 1 when anything failed.
 # Screenshots are kept in OUT/test-output/ (the window, the card, the
 # installer).
-# Usage: tests/windows/run.sh OUT SOURCE_DIR VERSION  (scripts/windows.sh test)
+# Usage: tests/windows/run.sh OUT SOURCE_DIR VERSION [BUILT PACKAGED]
+# (scripts/windows.sh test). With BUILT, the X servers and the prefixes are
+# made while the build runs, and the tests begin once that file says "ok"
+# ("failed": an exit with nothing to say); the packages' tests once
+# PACKAGED does.
 set -uo pipefail
 out=$1
 src=$2
 version=$3
+built=${4:-}
+packaged=${5:-}
 cross=$out/cross
 native=$out/native
 runner=$native/tazu-script
 shots=$out/test-output
 source "$src/scripts/xsession.sh"
 
-# Each result is a line of X_TMP/results too: the checks that need no
-# window run beside the ones that do, in processes of their own.
+# Each result is a line of X_TMP/results too: the checks run beside each
+# other, in processes of their own.
 begun=$SECONDS
 side=()
 ok() { echo "ok: $*"; echo ok >>"$X_TMP/results"; }
@@ -39,7 +45,6 @@ bad() { echo "FAIL: $*" >&2; echo FAIL >>"$X_TMP/results"; }
 fail() { bad "$*"; finish; }
 finish() {
   [[ ${#side[@]} -gt 0 ]] && wait "${side[@]}"
-  wineserver -k >/dev/null 2>&1 || true
   local passed failed
   passed=$(grep -c '^ok$' "$X_TMP/results" 2>/dev/null)
   failed=$(grep -c '^FAIL$' "$X_TMP/results" 2>/dev/null)
@@ -47,17 +52,24 @@ finish() {
   [[ $failed -eq 0 && $passed -gt 0 ]] && exit 0
   exit 1
 }
+# Every prefix's wineserver ends with the run, however it ends.
+prefixes=()
+stop_wine() {
+  local p
+  for p in "${prefixes[@]}"; do WINEPREFIX=$p wineserver -k >/dev/null 2>&1; done
+  x_cleanup
+}
 
-for f in "$cross/tazu.exe" "$cross/tazu-script.exe" "$cross/tazu_tests.exe" "$runner"; do
-  [[ -f "$f" ]] || fail "no $f: run scripts/windows.sh test"
-done
 for t in wine wineserver winepath Xvfb openbox xdotool xwininfo wmctrl import compare unzip; do
-  command -v "$t" >/dev/null 2>&1 || fail "missing tool $t: run scripts/deps.sh windows"
+  command -v "$t" >/dev/null 2>&1 || { echo "FAIL: missing tool $t: run scripts/deps.sh windows" >&2; exit 1; }
 done
-rm -rf "$shots"
-mkdir -p "$shots"
+# Two screens: the game's, and the installer's beside it.
 x_start 1280x1024x24 || fail "no X server could be started"
 x_start_wm || fail "the window manager did not start"
+install_display=$DISPLAY
+x_start 1280x1024x24 || fail "no X server could be started"
+x_start_wm || fail "the window manager did not start"
+trap stop_wine EXIT
 
 # A prefix of its own, made once and copied for the installer's: no Mono or
 # Gecko download, no message boxes. The user's name is not ASCII, so every
@@ -69,10 +81,34 @@ new_prefix() {  # new_prefix DIR
 }
 t0=$SECONDS
 new_prefix "$X_TMP/pristine" || fail "wineboot could not make a prefix: $(tail -n 5 "$X_TMP/wineboot.log")"
-cp -a "$X_TMP/pristine" "$X_TMP/prefix"
+for p in prefix install setup-page; do
+  cp -a "$X_TMP/pristine" "$X_TMP/$p"
+  prefixes+=("$X_TMP/$p")
+done
 export WINEPREFIX=$X_TMP/prefix
 echo "a Wine prefix in $((SECONDS - t0)) s"
 wineserver -p >/dev/null 2>&1
+
+# ready FILE: waits until the build writes "ok" in FILE (none: at once);
+# fails when it writes "failed" or ends without a word.
+ready() {
+  [[ -n "$1" ]] || return 0
+  local said
+  while :; do
+    said=$(cat "$1" 2>/dev/null)
+    [[ "$said" == ok ]] && return 0
+    [[ "$said" == failed ]] && return 1
+    kill -0 "$PPID" 2>/dev/null || return 1
+    sleep 0.1
+  done
+}
+ready "$built" || exit 1
+begun=$SECONDS
+for f in "$cross/tazu.exe" "$cross/tazu-script.exe" "$cross/tazu_tests.exe" "$runner"; do
+  [[ -f "$f" ]] || fail "no $f: run scripts/windows.sh test"
+done
+rm -rf "$shots"
+mkdir -p "$shots"
 
 # The prefix's folders for the player's files (%APPDATA%, %LOCALAPPDATA%),
 # where Wine keeps a user's profile. (cmd would print their names in the
@@ -131,6 +167,7 @@ savers_test() {
 zip_test() {
   local zip=$out/tazu-$version-win64.zip portable="$X_TMP/prefix/drive_c/ゲーム フォルダ"
   local d="$X_TMP/zip-shot" n
+  ready "$packaged" || { bad "the packages were not made"; return; }
   mkdir -p "$portable" "$d"
   unzip -q "$zip" -d "$portable" || { bad "cannot unzip $zip"; return; }
   printf 'lang en\npress 112\nrender\nshot card.png\n' >"$d/card.tazu"
@@ -143,16 +180,6 @@ zip_test() {
     bad "the zip's runner in C:\\ゲーム フォルダ: $n pixels differ; $(head -c 300 "$d/zip.out" 2>/dev/null)"
   fi
 }
-
-# What needs no window runs beside the rest: the unit tests, the savers,
-# the zip's runner.
-side=()
-unit_test &
-side+=($!)
-savers_test &
-side+=($!)
-zip_test &
-side+=($!)
 
 # --- the scenarios ---------------------------------------------------------
 # Each through both runners: the same output, status and messages, byte for
@@ -175,17 +202,20 @@ scenario() {  # scenario NAME: prints a failure, nothing when alike
   n=$(compare -metric AE "$d/n/frame.png" "$d/w/frame.png" null: 2>&1)
   [[ "$n" == 0 ]] || echo "$name: $n pixels of the last frame differ"
 }
-scenarios=$(cd "$src/tests/scenarios" && ls *.tazu | sed 's/\.tazu$//')
-count=$(wc -w <<<"$scenarios")
-mkdir -p "$X_TMP/scn"
-export -f scenario
-export runner cross src X_TMP
-problems=$(printf '%s\n' $scenarios | xargs -P 4 -I{} bash -c 'scenario {}')
-if [[ -z "$problems" ]]; then
-  ok "all $count scenarios through tazu-script.exe: the native runner's output byte for byte, its last frames pixel for pixel"
-else
-  bad "scenarios under Wine: $problems"
-fi
+scenarios_test() {
+  local scenarios count problems
+  scenarios=$(cd "$src/tests/scenarios" && ls *.tazu | sed 's/\.tazu$//')
+  count=$(wc -w <<<"$scenarios")
+  mkdir -p "$X_TMP/scn"
+  export -f scenario
+  export runner cross src X_TMP
+  problems=$(printf '%s\n' $scenarios | xargs -P 4 -I{} bash -c 'scenario {}')
+  if [[ -z "$problems" ]]; then
+    ok "all $count scenarios through tazu-script.exe: the native runner's output byte for byte, its last frames pixel for pixel"
+  else
+    bad "scenarios under Wine: $problems"
+  fi
+}
 
 # --- the executables' resources --------------------------------------------
 # Read back by windres: the icon at its seven sizes, the version, the
@@ -201,80 +231,94 @@ resources() {  # resources EXE SUBSYSTEM
     ! grep 'DLL Name:' <<<"$pe" |
       grep -viqE 'name: (advapi32|gdi32|imm32|kernel32|msvcrt|ole32|oleaut32|setupapi|shell32|user32|version|winmm)\.dll'
 }
-if resources "$cross/tazu.exe" "Windows GUI" && resources "$cross/tazu-script.exe" "Windows CUI"; then
-  ok "tazu.exe (windowed) and tazu-script.exe (console): icon, version $version, DPI-aware UTF-8 manifest, system DLLs only"
-else
-  bad "the executables' resources or imports are not as they should be"
-fi
+resources_test() {
+  if resources "$cross/tazu.exe" "Windows GUI" && resources "$cross/tazu-script.exe" "Windows CUI"; then
+    ok "tazu.exe (windowed) and tazu-script.exe (console): icon, version $version, DPI-aware UTF-8 manifest, system DLLs only"
+  else
+    bad "the executables' resources or imports are not as they should be"
+  fi
+}
 
 # --- the command line ------------------------------------------------------
-wine "$cross/tazu.exe" --version >"$X_TMP/version.txt" 2>&1
-if [[ "$(cat "$X_TMP/version.txt")" == "tazu $version" ]]; then
-  ok "tazu.exe --version prints \"tazu $version\" on its standard output"
-else
-  bad "tazu.exe --version printed: $(head -c 200 "$X_TMP/version.txt")"
-fi
-wine "$cross/tazu.exe" --help >"$X_TMP/help.txt" 2>&1
-if grep -q '^usage: tazu ' "$X_TMP/help.txt" && grep -q '%APPDATA%\\tazu' "$X_TMP/help.txt" &&
-  ! grep -q $'\r' "$X_TMP/help.txt"; then
-  ok "tazu.exe --help prints the usage, naming %APPDATA%\\tazu, with plain line ends"
-else
-  bad "tazu.exe --help printed: $(head -c 300 "$X_TMP/help.txt")"
-fi
-wine "$cross/tazu.exe" --scale nine >"$X_TMP/bad-option.txt" 2>&1
-rc=$?
-if [[ $rc == 2 && "$(grep -c '' "$X_TMP/bad-option.txt")" == 1 ]]; then
-  ok "a bad option: status 2 and one line: $(cat "$X_TMP/bad-option.txt")"
-else
-  bad "a bad option gave status $rc and: $(cat "$X_TMP/bad-option.txt")"
-fi
+command_line_test() {
+  local rc
+  wine "$cross/tazu.exe" --version >"$X_TMP/version.txt" 2>&1
+  if [[ "$(cat "$X_TMP/version.txt")" == "tazu $version" ]]; then
+    ok "tazu.exe --version prints \"tazu $version\" on its standard output"
+  else
+    bad "tazu.exe --version printed: $(head -c 200 "$X_TMP/version.txt")"
+  fi
+  wine "$cross/tazu.exe" --help >"$X_TMP/help.txt" 2>&1
+  if grep -q '^usage: tazu ' "$X_TMP/help.txt" && grep -q '%APPDATA%\\tazu' "$X_TMP/help.txt" &&
+    ! grep -q $'\r' "$X_TMP/help.txt"; then
+    ok "tazu.exe --help prints the usage, naming %APPDATA%\\tazu, with plain line ends"
+  else
+    bad "tazu.exe --help printed: $(head -c 300 "$X_TMP/help.txt")"
+  fi
+  wine "$cross/tazu.exe" --scale nine >"$X_TMP/bad-option.txt" 2>&1
+  rc=$?
+  if [[ $rc == 2 && "$(grep -c '' "$X_TMP/bad-option.txt")" == 1 ]]; then
+    ok "a bad option: status 2 and one line: $(cat "$X_TMP/bad-option.txt")"
+  else
+    bad "a bad option gave status $rc and: $(cat "$X_TMP/bad-option.txt")"
+  fi
+}
 
 # --- the real window: a game to the goal -----------------------------------
-wine "$cross/tazu.exe" --seed 1 >"$X_TMP/game.log" 2>&1 &
-gpid=$!
-X_PIDS+=("$gpid")
-wid=""
-for ((i = 0; i < 300; i++)); do
-  wid=$(xdotool search --onlyvisible --name '^タズウ' 2>/dev/null | head -n1 || true)
-  [[ -n "$wid" ]] && break
-  sleep 0.1
-done
+start_game() {
+  wine "$cross/tazu.exe" --seed 1 >"$X_TMP/game.log" 2>&1 &
+  gpid=$!
+  X_PIDS+=("$gpid")
+}
 play_game() {
+  local i
+  wid=""
+  for ((i = 0; i < 300; i++)); do
+    wid=$(xdotool search --onlyvisible --name '^タズウ' 2>/dev/null | head -n1 || true)
+    [[ -n "$wid" ]] && break
+    sleep 0.1
+  done
   [[ -n "$wid" ]] || { bad "tazu.exe opened no window within 30 s: $(cat "$X_TMP/game.log")"; return; }
   x_wait_caption "$wid" '^タズウ$' 10 || { bad "the window's title is not タズウ"; return; }
-  sleep 0.5
-  local geometry w h
-  geometry=$(xwininfo -id "$wid")
-  w=$(sed -n 's/^ *Width: //p' <<<"$geometry")
-  h=$(sed -n 's/^ *Height: //p' <<<"$geometry")
-  # 1280x1024 less a window frame: twice 320x400.
-  if [[ "$w" == 640 && "$h" == 800 ]]; then
-    ok "the window opens at the fitted scale: 640x800 on a 1280x1024 screen"
-  else
-    bad "the window opened at ${w}x$h, not 640x800"
-  fi
-  x_shot "$wid" "$shots/window-title.png"
-  [[ -f "$roaming/tazu.conf" ]] && ok "the settings file is %APPDATA%\\tazu\\tazu.conf" ||
-    bad "no settings file in $roaming"
-
-  # The first start shows the help card; its third page says where the
-  # files live on Windows.
-  xdotool key Right
-  sleep 0.2
-  xdotool key Right
-  sleep 0.4
-  x_shot "$wid" "$shots/window-card-3.png"
-  xdotool key Escape
-  sleep 0.3
-  # Both pages as their golden frames show them, each pixel a 2x2 square.
+  # Both card pages as their golden frames show them, each pixel a 2x2
+  # square.
   local page n m
   for page in 1 3; do
     local golden="$src/tests/golden/card-ja-$page.png"
     [[ -f "$src/tests/golden/windows/card-ja-$page.png" ]] && golden="$src/tests/golden/windows/card-ja-$page.png"
     convert "$golden" -sample 200% "$X_TMP/card-$page-2x.png"
   done
-  n=$(x_diff "$shots/window-title.png" "$X_TMP/card-1-2x.png" 0 0 640 800)
-  m=$(x_diff "$shots/window-card-3.png" "$X_TMP/card-3-2x.png" 0 0 640 800)
+  # Each wait below ends once what it waits for is there.
+  local geometry w h end=$((SECONDS + $(x_limit 5)))
+  while :; do
+    geometry=$(xwininfo -id "$wid")
+    w=$(sed -n 's/^ *Width: //p' <<<"$geometry")
+    h=$(sed -n 's/^ *Height: //p' <<<"$geometry")
+    [[ "$w" == 640 && "$h" == 800 ]] || ((SECONDS >= end)) && break
+    sleep 0.1
+  done
+  # 1280x1024 less a window frame: twice 320x400.
+  if [[ "$w" == 640 && "$h" == 800 ]]; then
+    ok "the window opens at the fitted scale: 640x800 on a 1280x1024 screen"
+  else
+    bad "the window opened at ${w}x$h, not 640x800"
+  fi
+  # The first start shows the help card; its third page says where the
+  # files live on Windows.
+  x_wait_picture "$wid" "$shots/window-title.png" "$X_TMP/card-1-2x.png" 0 0 640 800
+  n=$X_DIFF
+  end=$((SECONDS + $(x_limit 5)))
+  until [[ -f "$roaming/tazu.conf" ]] || ((SECONDS >= end)); do sleep 0.1; done
+  [[ -f "$roaming/tazu.conf" ]] && ok "the settings file is %APPDATA%\\tazu\\tazu.conf" ||
+    bad "no settings file in $roaming"
+
+  xdotool key Right
+  sleep 0.2
+  xdotool key Right
+  x_wait_picture "$wid" "$shots/window-card-3.png" "$X_TMP/card-3-2x.png" 0 0 640 800
+  m=$X_DIFF
+  xdotool key Escape
+  sleep 0.3
   if [[ "$n" == 0 && "$m" == 0 ]]; then
     ok "the first start shows the help card; its third page names %APPDATA%\\tazu\\tazu.conf, as its golden frame"
   else
@@ -300,8 +344,8 @@ play_game() {
     fi
   }
   local moves=0 route heading floor d want turn
-  for ((i = 0; i < 600; i++)); do
-    sleep 0.15
+  for ((i = 0; i < 1800; i++)); do
+    sleep 0.05
     state || continue
     [[ "$(field GoalShown)" == -1 ]] && break
     [[ "$(field ActionFrames)" == 0 ]] || continue
@@ -375,17 +419,15 @@ play_game() {
     bad "tazu.exe --scores: $(head -c 300 "$X_TMP/scores.txt")"
   fi
 }
-play_game
 
-# --- the installer, in a fresh prefix --------------------------------------
-installer_test() {
+# --- the installer, in fresh prefixes, on a screen of its own -------------
+# Its first page, to look at.
+installer_page() {
   local setup=$out/tazu-$version-setup.exe
-  wineserver -k >/dev/null 2>&1
-  cp -a "$X_TMP/pristine" "$X_TMP/install"
-  export WINEPREFIX=$X_TMP/install
-  # Its first page, to look at.
+  ready "$packaged" || return
+  export WINEPREFIX=$X_TMP/setup-page DISPLAY=$install_display
   wine "$setup" >/dev/null 2>&1 &
-  local spid=$! swid=""
+  local spid=$! swid="" i
   for ((i = 0; i < 200; i++)); do
     swid=$(xdotool search --onlyvisible --name 'Tazu' 2>/dev/null | head -n1 || true)
     [[ -n "$swid" ]] && break
@@ -398,7 +440,12 @@ installer_test() {
   kill "$spid" 2>/dev/null
   wineserver -k >/dev/null 2>&1
   wait "$spid" 2>/dev/null
+}
 
+installer_test() {
+  local setup=$out/tazu-$version-setup.exe
+  ready "$packaged" || { bad "the packages were not made"; return; }
+  export WINEPREFIX=$X_TMP/install DISPLAY=$install_display
   local before
   before=$(cd "$X_TMP/install" && find . -path ./drive_c/windows -prune -o -type f -print | LC_ALL=C sort)
   wine "$setup" /S >"$X_TMP/setup.log" 2>&1
@@ -461,8 +508,17 @@ installer_test() {
   fi
   [[ -f "$player" ]] && ok "the player's files stay after uninstalling" || bad "the uninstaller removed $player"
 }
-wait "${side[@]}"
-echo "the game and the checks beside it done at $((SECONDS - begun)) s"
-installer_test
-
+# The game on its screen, the installer on the other, and what needs no
+# window beside them.
+start_game
+installer_page &
+side+=($!)
+installer_test &
+side+=($!)
+for check in unit_test scenarios_test savers_test zip_test command_line_test resources_test; do
+  $check &
+  side+=($!)
+done
+play_game
+echo "the game done at $((SECONDS - begun)) s"
 finish

@@ -250,16 +250,6 @@ bool WriteSafely(const std::string& path, std::string_view text, std::string* er
   return true;
 }
 
-void RemoveTemporaries(const std::string& path) {
-  const std::string dir = FolderOf(path);
-  const std::string prefix = NameOf(path) + ".tmp-";
-  std::vector<std::string> names;
-  if (ListFolder(dir, &names) != ListStatus::Listed) return;
-  for (const std::string& name : names)
-    if (name.size() == prefix.size() + 6 && name.starts_with(prefix))
-      unlink(InFolder(dir, name).c_str());
-}
-
 std::string MoveAside(const std::string& path, const std::string& kind) {
   const std::string base =
       path + "." + kind + "-" + LocalTimeText("%Y%m%d-%H%M%S", "00000000-000000");

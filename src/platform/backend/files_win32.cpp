@@ -351,16 +351,6 @@ bool WriteSafely(const std::string& path, std::string_view text, std::string* er
   return true;
 }
 
-void RemoveTemporaries(const std::string& path) {
-  const std::string dir = FolderOf(path);
-  const std::string prefix = NameOf(path) + ".tmp-";
-  std::vector<std::string> names;
-  if (ListFolder(dir, &names) != ListStatus::Listed) return;
-  for (const std::string& name : names)
-    if (name.size() == prefix.size() + 6 && name.starts_with(prefix))
-      RemoveFile(InFolder(dir, name));
-}
-
 std::string MoveAside(const std::string& path, const std::string& kind) {
   std::wstring from;
   if (!WidePath(path, &from)) return {};
