@@ -24,6 +24,7 @@
 #include "platform/window.h"
 #include "runner/replay.h"
 #include "shell/shell.h"
+#include "state/codes.h"
 #include "state/language.h"
 #include "state/state.h"
 
@@ -130,14 +131,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tazu_scores_json() {
 
 // For the page's tests, which walk the maze's own route to the goal as the
 // game's soak tools do: the route's next step (a direction digit, or - at
-// the goal), the floor, the heading, the trap room's hole and whether the
-// goal shows.
+// the goal), the floor, the heading, the trap room's hole, whether the
+// goal shows and whether a move is under way (the tests wait on its start
+// and its end).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tazu_route() {
   static std::string text;
   const TazuModule& t = mdlTazu;
   text = (mdlMake.SolutionPath.empty() ? std::string("-") : mdlMake.SolutionPath.substr(0, 1)) +
          " " + std::to_string(t.PlayerCell.floor) + " " + std::to_string(t.Heading) + " " +
-         std::to_string(t.TrapHoleLevel) + " " + std::to_string(t.GoalShown);
+         std::to_string(t.TrapHoleLevel) + " " + std::to_string(t.GoalShown) + " " +
+         (t.Action != kActNone || t.ActionFrames != 0 ? "1" : "0");
   return text.c_str();
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "dirs.h"
 #include "platform/files.h"
 #include "platform/png.h"
 #include "platform/video.h"
@@ -83,7 +84,7 @@ TEST(HelpCard, CtrlQEndsTheRun) {
   EXPECT_EQ(Script("press F1\ndown 81 3\nstate\n").out, "");  // from the card too
 }
 
-const std::string kGoldenDir = std::string(TAZU_SOURCE_DIR "/tests/golden/");
+const std::string kGoldenDir = std::string(kTestSourceDir) + "/tests/golden/";
 
 // A page's golden frame. Where the system names its folders as Windows
 // does, a page that names them (where the bindings live) has a frame of
@@ -103,7 +104,7 @@ TEST(HelpCard, Pages) {
   for (const std::string lang : {"ja", "en"}) {
     for (int page = 1; page <= static_cast<int>(CardPages().size()); ++page) {
       const std::string name = "card-" + lang + "-" + std::to_string(page);
-      const fs::path shot = fs::path(TAZU_BINARY_DIR) / (name + ".png");
+      const fs::path shot = fs::path(kTestBinaryDir) / (name + ".png");
       std::string script = "lang " + lang + "\ntick\npress F1\n";
       for (int k = 1; k < page; ++k) script += "press Right\n";
       script += "shot " + shot.string() + "\n";
@@ -144,7 +145,7 @@ TEST(HelpCard, PagesTurnRound) {
     int page;
   } turns[] = {{"press Left\n", pages}, {round, 1}, {"press Left\n" + round, pages}};
   for (const auto& turn : turns) {
-    const fs::path shot = fs::path(TAZU_BINARY_DIR) / "card-turned.png";
+    const fs::path shot = fs::path(kTestBinaryDir) / "card-turned.png";
     const Outcome run = Script("tick\npress F1\n" + turn.keys + "shot " + shot.string() + "\n");
     ASSERT_EQ(run.status, 0) << run.err;
     std::vector<Color> want, got;
