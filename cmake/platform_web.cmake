@@ -30,15 +30,19 @@ set(TAZU_MAIN_SOURCE src/main_web.cpp)
 
 # The page: a module the page's own script starts (page.js), growing
 # memory, the file system the page fills and watches, and what it calls.
-set(TAZU_MAIN_LINK_OPTIONS
+# Linked at -O2 (after the build type's -O3): binaryen's -O3 takes twice
+# as long and makes the wasm larger, the game no faster.
+set(TAZU_MAIN_LINK_OPTIONS -O2
   -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 -sENVIRONMENT=web,worker
-  -sEXPORTED_FUNCTIONS=_main,_tazu_scores_json,_tazu_route
+  -sEXPORTED_FUNCTIONS=_main,_tazu_scores_json,_tazu_merge_bests,_tazu_route
   -sEXPORTED_RUNTIME_METHODS=ccall,FS,ENV,addRunDependency,removeRunDependency)
 # Tools and tests run under node on the real file system, in the
-# environment node was given.
+# environment node was given. Their code is compiled as the page's, but
+# their links skip binaryen's optimising passes (-O1 after the build
+# type's -O3): seconds a link, for tests a second slower.
 set(TAZU_TOOL_LINK_OPTIONS
   -sALLOW_MEMORY_GROWTH=1 -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node
-  --pre-js=${CMAKE_SOURCE_DIR}/web/node_env.js)
+  --pre-js=${CMAKE_SOURCE_DIR}/web/node_env.js -O1)
 
 # The tests under node, less the death tests (no processes to fork) and
 # the checks of the number conversions against the C++ library's own,

@@ -4,6 +4,7 @@
 # versions that made them:
 #   ${XDG_CACHE_HOME:-$HOME/.cache}/tazu-deps/web-KEY/prefix/{include,lib}
 # Rebuilt only when missing. Prints the prefix on its last line.
+# TAZU_DEPS_DIR moves the cache (an empty one for timing a cold build).
 # Usage: scripts/web_deps.sh [--key]   (--key: print the key and stop)
 # TAZU_JOBS=N limits the parallel compiles (default 8).
 set -euo pipefail
@@ -28,8 +29,7 @@ as_root() {
 # apt-get source needs a deb-src entry; copy the machine's own Debian entry
 # once, as a file of our own.
 ensure_sources() {
-  if apt-get source --print-uris zlib >/dev/null 2>&1 &&
-     [[ -n "$(apt-get source --print-uris zlib 2>/dev/null | grep '\.dsc' || true)" ]]; then
+  if apt-get source --print-uris zlib 2>/dev/null | grep -q '\.dsc'; then
     return 0
   fi
   local ours=/etc/apt/sources.list.d/tazu-deb-src.sources
@@ -49,29 +49,43 @@ ensure_sources() {
 }
 
 # The .dsc files apt names for a source package: the newest, and the
-# release's own, which is fetched when a mirror lacks the newest.
+# release's own, which is fetched when a mirror lacks the newest. Each apt
+# run reads the package lists for a second, so the packages are asked for
+# at once, the two sets side by side.
 codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
-dsc_of() {
-  apt-get source --print-uris "$1" 2>/dev/null | grep -o "[^ ']*\.dsc" | head -n 1
-}
-
 packages=(libsdl2 freetype libpng1.6 zlib)
 
-ensure_sources
+uris_newest=$(mktemp) uris_release=$(mktemp)
+ask_apt() {
+  apt-get source --print-uris "${packages[@]}" >"$uris_newest" 2>/dev/null &
+  local newest_pid=$!
+  apt-get source --print-uris "${packages[@]/%//$codename}" >"$uris_release" 2>/dev/null || true
+  wait "$newest_pid" || true
+}
+ask_apt
+# No answer yet: the machine has no deb-src entry.
+if ! grep -q '\.dsc' "$uris_newest" "$uris_release"; then
+  ensure_sources
+  ask_apt
+fi
+emcc_version=$(emcc --version 2>/dev/null | head -n 1)
+dsc_in() {  # dsc_in FILE PACKAGE: the package's .dsc address in apt's answer
+  grep -F "/${2}_" "$1" | grep -o "[^ ']*\.dsc" | head -n 1 || true
+}
 declare -A dsc
 for p in "${packages[@]}"; do
-  dsc[$p]="$(dsc_of "$p") $(dsc_of "$p/$codename")"
+  dsc[$p]="$(dsc_in "$uris_newest" "$p") $(dsc_in "$uris_release" "$p")"
   if [[ -z "${dsc[$p]// /}" ]]; then
     echo "web deps: apt-get source finds no $p" >&2
     exit 1
   fi
 done
-emcc_version=$(emcc --version 2>/dev/null | head -n 1)
+rm -f "$uris_newest" "$uris_release"
 key=$( { echo "$emcc_version"; for p in "${packages[@]}"; do echo "${dsc[$p]}"; done
          sha256sum "$here/web_deps.sh" | cut -d' ' -f1; } | sha256sum | cut -c1-12)
 if [[ "${1:-}" == --key ]]; then echo "$key"; exit 0; fi
 
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/tazu-deps/web-$key
+cache=${TAZU_DEPS_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/tazu-deps}/web-$key
 prefix=$cache/prefix
 if [[ -f "$cache/done" ]]; then
   echo "$prefix"
@@ -82,24 +96,40 @@ echo "web deps: building ${packages[*]} from their Debian sources into $cache" >
 t0=$(date +%s)
 rm -rf "$cache"
 mkdir -p "$cache/src" "$cache/build" "$prefix/include" "$prefix/lib" "$cache/log"
-(cd "$cache/src" && for p in "${packages[@]}"; do
-   apt-get source -q "$p" >"$cache/log/source-$p.log" 2>&1 ||
-     apt-get source -q "$p/$codename" >>"$cache/log/source-$p.log" 2>&1 ||
-     { echo "web deps: apt-get source $p failed (see $cache/log/source-$p.log)" >&2; exit 1; }
- done)
-src_dir() { find "$cache/src" -maxdepth 1 -mindepth 1 -type d -name "$1-*" | head -n 1; }
+# The four fetched side by side, each in a folder of its own.
+fetch() {
+  mkdir -p "$cache/src/$1" && cd "$cache/src/$1" &&
+    { apt-get source -q "$1" >"$cache/log/source-$1.log" 2>&1 ||
+      apt-get source -q "$1/$codename" >>"$cache/log/source-$1.log" 2>&1; } ||
+    { echo "web deps: apt-get source $1 failed (see $cache/log/source-$1.log)" >&2; return 1; }
+}
+pids=()
+for p in "${packages[@]}"; do fetch "$p" & pids+=($!); done
+fail=0
+for pid in "${pids[@]}"; do wait "$pid" || fail=1; done
+if [[ $fail -ne 0 ]]; then exit 1; fi
+src_dir() { find "$cache/src/$1" -maxdepth 1 -mindepth 1 -type d -name "$1-*" | head -n 1; }
 sdl_src=$(src_dir libsdl2)
 ft_src=$(src_dir freetype)
 png_src=$(src_dir libpng1.6)
 zlib_src=$(src_dir zlib)
 
+# zlib's configure only finds what emscripten is known to have; its
+# sources are compiled as it would, with its header as it would write it.
 build_zlib() {
   local b=$cache/build/zlib
-  cp -a "$zlib_src" "$b"
-  (cd "$b" && CFLAGS="-O2" emconfigure ./configure --static --prefix="$prefix" &&
-   emmake make -j"$jobs" libz.a && emmake make install-libs-only install-headers ||
-   { cp libz.a "$prefix/lib/" && cp zlib.h zconf.h "$prefix/include/"; })
-  test -f "$prefix/lib/libz.a"
+  mkdir -p "$b"
+  sed -i -e '/^#ifdef HAVE_UNISTD_H.* may be/s/def HAVE_UNISTD_H\(.*\) may be/ 1\1 was/' \
+    -e '/^#ifdef HAVE_STDARG_H.* may be/s/def HAVE_STDARG_H\(.*\) may be/ 1\1 was/' \
+    "$zlib_src/zconf.h"
+  local f
+  for f in adler32 crc32 deflate infback inffast inflate inftrees trees zutil compress uncompr \
+    gzclose gzlib gzread gzwrite; do echo "$f"; done |
+    xargs -P "$jobs" -I{} emcc -O2 -D_LARGEFILE64_SOURCE=1 -DHAVE_HIDDEN -c "$zlib_src/{}.c" \
+      -o "$b/{}.o"
+  rm -f "$prefix/lib/libz.a"
+  emar rcs "$prefix/lib/libz.a" "$b"/*.o
+  cp "$zlib_src/zlib.h" "$zlib_src/zconf.h" "$prefix/include/"
 }
 
 build_png() {
@@ -167,12 +197,12 @@ run_logged() {  # run_logged NAME FUNCTION
   fi
 }
 
-# zlib first (libpng and FreeType use it), the other three side by side.
-run_logged zlib build_zlib
+# zlib before libpng and FreeType, which use it; SDL beside them all.
 pids=()
+run_logged sdl2 build_sdl & pids+=($!)
+run_logged zlib build_zlib
 run_logged libpng build_png & pids+=($!)
 run_logged freetype build_freetype & pids+=($!)
-run_logged sdl2 build_sdl & pids+=($!)
 fail=0
 for pid in "${pids[@]}"; do wait "$pid" || fail=1; done
 if [[ $fail -ne 0 ]]; then exit 1; fi

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "dirs.h"
 #include "platform/png.h"
 #include "platform/video.h"
 #include "runner/script.h"
@@ -20,8 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(EnglishGame, Frames) {
-  const fs::path source = fs::path(TAZU_SOURCE_DIR) / "tests";
-  const fs::path shots = fs::path(TAZU_BINARY_DIR) / "english-frames";
+  const fs::path source = fs::path(kTestSourceDir) / "tests";
+  const fs::path shots = fs::path(kTestBinaryDir) / "english-frames";
   fs::create_directories(shots);
   std::ifstream file(source / "scenarios" / "english_game.tazu");
   ASSERT_TRUE(file) << "no english_game.tazu";

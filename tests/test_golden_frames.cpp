@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dirs.h"
 #include "platform/png.h"
 #include "platform/video.h"
 #include "render/render.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-const std::string kGoldenDir = std::string(TAZU_SOURCE_DIR) + "/tests/golden/";
+const std::string kGoldenDir = std::string(kTestSourceDir) + "/tests/golden/";
 std::vector<std::string> scenesSeen;
 
 bool Updating() {
@@ -45,7 +46,7 @@ void CompareFrame(const std::string& name) {
     }
   }
   if (differing > 0) {
-    const std::string actual = std::string(TAZU_BINARY_DIR) + "/golden-" + name + ".png";
+    const std::string actual = std::string(kTestBinaryDir) + "/golden-" + name + ".png";
     WritePng(actual, picMain.Pixels, 320, 320);
     ADD_FAILURE() << name << ": " << differing << " pixels differ, the first at (" << firstX << ", "
                   << firstY << "); this frame is in " << actual;

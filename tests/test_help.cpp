@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "dirs.h"
 #include "platform/files.h"
 #include "platform/png.h"
 #include "platform/video.h"
@@ -83,16 +84,25 @@ TEST(HelpCard, CtrlQEndsTheRun) {
   EXPECT_EQ(Script("press F1\ndown 81 3\nstate\n").out, "");  // from the card too
 }
 
-const std::string kGoldenDir = std::string(TAZU_SOURCE_DIR) + "/tests/golden/";
+const std::string kGoldenDir = std::string(kTestSourceDir) + "/tests/golden/";
 
-// A page's golden frame. Where the system names its folders as Windows
-// does, a page that names them (where the bindings live) has a frame of
-// its own in golden/windows/.
+// The folder of this system's own card frames: where the system names its
+// folders as Windows does, or a web page names none, a page that differs
+// (the window's keys, where the bindings live) has a frame of its own.
+std::string OwnGoldenDir() {
+  switch (UserFolderNames()) {
+    case FolderNames::Windows: return kGoldenDir + "windows/";
+    case FolderNames::Browser: return kGoldenDir + "web/";
+    case FolderNames::Xdg: break;
+  }
+  return {};
+}
+
+// A page's golden frame: this system's own where it has one.
 std::string CardGolden(const std::string& lang, int page) {
   const std::string name = "card-" + lang + "-" + std::to_string(page) + ".png";
-  std::string own = kGoldenDir;
-  own.append("windows/").append(name);
-  if (UserFolderNames() == FolderNames::Windows && fs::exists(own)) return own;
+  const std::string own = OwnGoldenDir();
+  if (!own.empty() && fs::exists(own + name)) return own + name;
   return kGoldenDir + name;
 }
 
@@ -103,22 +113,22 @@ TEST(HelpCard, Pages) {
   for (const std::string lang : {"ja", "en"}) {
     for (int page = 1; page <= static_cast<int>(CardPages().size()); ++page) {
       const std::string name = "card-" + lang + "-" + std::to_string(page);
-      const fs::path shot = fs::path(TAZU_BINARY_DIR) / (name + ".png");
+      const fs::path shot = fs::path(kTestBinaryDir) / (name + ".png");
       std::string script = "lang " + lang + "\ntick\npress F1\n";
       for (int k = 1; k < page; ++k) script += "press Right\n";
       script += "shot " + shot.string() + "\n";
       const Outcome run = Script(script);
       ASSERT_EQ(run.status, 0) << run.err;
-      if (updating && UserFolderNames() == FolderNames::Windows) {
+      const std::string own = OwnGoldenDir();
+      if (updating && !own.empty()) {
         // Only a page that differs from the common frame gets its own.
         std::vector<Color> common, now;
         int cw = 0, ch = 0;
         const bool same = ReadPng(kGoldenDir + name + ".png", &common, &cw, &ch) &&
                           ReadPng(shot.string(), &now, &cw, &ch) && common == now;
         if (!same) {
-          fs::create_directories(kGoldenDir + "windows");
-          fs::copy_file(shot, fs::path(kGoldenDir) / "windows" / (name + ".png"),
-                        fs::copy_options::overwrite_existing);
+          fs::create_directories(own);
+          fs::copy_file(shot, own + name + ".png", fs::copy_options::overwrite_existing);
         }
       } else if (updating) {
         fs::copy_file(shot, kGoldenDir + name + ".png", fs::copy_options::overwrite_existing);
@@ -144,7 +154,7 @@ TEST(HelpCard, PagesTurnRound) {
     int page;
   } turns[] = {{"press Left\n", pages}, {round, 1}, {"press Left\n" + round, pages}};
   for (const auto& turn : turns) {
-    const fs::path shot = fs::path(TAZU_BINARY_DIR) / "card-turned.png";
+    const fs::path shot = fs::path(kTestBinaryDir) / "card-turned.png";
     const Outcome run = Script("tick\npress F1\n" + turn.keys + "shot " + shot.string() + "\n");
     ASSERT_EQ(run.status, 0) << run.err;
     std::vector<Color> want, got;

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "dirs.h"
 #include "environment.h"
 #include "platform/clock.h"
 #include "platform/png.h"
@@ -533,7 +534,7 @@ TEST_F(PlatformDrawing, ClearAndWindowImage) {
   EXPECT_EQ(image[size_t{319} * 320], 0x123456u);
   EXPECT_EQ(image[size_t{320} * 320], 0x808080u);
   EXPECT_EQ(image[400 * 320 - 1], 0x808080u);
-  const std::string path = std::string(TAZU_BINARY_DIR) + "/platform_window.png";
+  const std::string path = std::string(kTestBinaryDir) + "/platform_window.png";
   ASSERT_TRUE(WriteWindowPng(path));
   std::FILE* f = std::fopen(path.c_str(), "rb");
   ASSERT_NE(f, nullptr);
@@ -626,7 +627,7 @@ TEST(PlatformFontDeathTest, MissingJapaneseFaceNamesThePackage) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        const std::string conf = std::string(TAZU_BINARY_DIR) + "/platform_nofonts.conf";
+        const std::string conf = std::string(kTestBinaryDir) + "/platform_nofonts.conf";
         std::FILE* f = std::fopen(conf.c_str(), "w");
         if (f != nullptr) {
           std::fputs("<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n", f);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "dirs.h"
 #include "keep/record.h"
 #include "platform/keys.h"
 #include "platform/random.h"
@@ -66,7 +67,7 @@ void Replay(const std::string& script) {
 }
 
 TEST(Recording, ReplaysALongSessionAndItsFirstHalf) {
-  const std::string path = std::string(TAZU_BINARY_DIR) + "/recording-test.tazu";
+  const std::string path = std::string(kTestBinaryDir) + "/recording-test.tazu";
   GameHandlers handlers;
   handlers.KeyDown = KeyDown;
   handlers.KeyUp = KeyUp;

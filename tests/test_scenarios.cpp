@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "dirs.h"
 #include "platform/clock.h"
 #include "runner/script.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path ScenarioDir() { return fs::path(TAZU_SOURCE_DIR) / "tests" / "scenarios"; }
+fs::path ScenarioDir() { return fs::path(kTestSourceDir) / "tests" / "scenarios"; }
 
 std::vector<std::string> ScenarioNames() {
   std::vector<std::string> names;
@@ -118,7 +119,7 @@ TEST(ScriptRunner, RangeChecksOnceAGameExists) {
 }
 
 TEST(ScriptRunner, ShotWritesTheWindowImage) {
-  const fs::path png = fs::path(TAZU_BINARY_DIR) / "scenario-shot-test.png";
+  const fs::path png = fs::path(kTestBinaryDir) / "scenario-shot-test.png";
   fs::remove(png);
   EXPECT_EQ(RunText("tick\nshot " + png.string() + "\n"), "exit=0\n");
   ASSERT_TRUE(fs::exists(png));

@@ -18,6 +18,18 @@ const kTypes = {
 // accepts gzipped; counts the bytes sent. Resolves to { url, close, sent }.
 function serve(root) {
   const stats = { bytes: 0, requests: 0 };
+  // Each file gzipped once while it stays the same: the tests in several
+  // browsers at once ask this one process for the game again and again.
+  const packed = new Map();
+  const gzipped = (file, body) => {
+    const st = fs.statSync(file);
+    const key = `${st.mtimeMs} ${st.size}`;
+    const kept = packed.get(file);
+    if (kept && kept.key === key) return kept.body;
+    const gz = zlib.gzipSync(body, { level: 9 });
+    packed.set(file, { key, body: gz });
+    return gz;
+  };
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://x');
     let rel = decodeURIComponent(url.pathname);
@@ -32,7 +44,7 @@ function serve(root) {
     const headers = { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
                       'Cache-Control': 'no-cache' };
     if (/\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
-      body = zlib.gzipSync(body, { level: 9 });
+      body = gzipped(file, body);
       headers['Content-Encoding'] = 'gzip';
     }
     stats.bytes += body.length;
