@@ -54,29 +54,39 @@ if(TAZU_FUZZ)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_libraries(${name} PRIVATE tazu_fuzz_rules_objs ${TAZU_PLATFORM_LIBRARIES})
   endfunction()
+  # The stand-ins for the view and the files that most targets take,
+  # compiled once for all of them.
+  foreach(stand_in null_view null_files)
+    add_library(tazu_fuzz_${stand_in} OBJECT tools/fuzz_${stand_in}.cpp)
+    target_include_directories(tazu_fuzz_${stand_in} PRIVATE tools src)
+    target_compile_options(tazu_fuzz_${stand_in} PRIVATE -fsanitize=fuzzer
+                           -fno-sanitize-coverage=trace-cmp ${TAZU_FUZZ_FLAGS})
+  endforeach()
+  set(null_view $<TARGET_OBJECTS:tazu_fuzz_null_view>)
+  set(null_files $<TARGET_OBJECTS:tazu_fuzz_null_files>)
   # The harness's invariant checks scan every cell after every tick; they
   # guide nothing, and their traced comparisons cost more than the game.
   set_property(SOURCE tools/harness.cpp APPEND PROPERTY COMPILE_OPTIONS -fno-sanitize=fuzzer)
   # The script reader is part of the game (its replays), and it writes shots.
-  tazu_fuzz_target(tazu_fuzz_game tools/fuzz_game.cpp tools/harness.cpp tools/fuzz_null_view.cpp
-                   tools/fuzz_null_files.cpp)
+  tazu_fuzz_target(tazu_fuzz_game tools/fuzz_game.cpp tools/harness.cpp ${null_view}
+                   ${null_files})
   tazu_fuzz_target(tazu_fuzz_game_drawn tools/fuzz_game.cpp tools/harness.cpp
-                   tools/fuzz_null_files.cpp)
+                   ${null_files})
   target_compile_definitions(tazu_fuzz_game_drawn PRIVATE TAZU_FUZZ_DRAWN)
   target_link_libraries(tazu_fuzz_game_drawn PRIVATE tazu_fuzz_view_objs)
   tazu_fuzz_target(tazu_fuzz_view tools/fuzz_view.cpp tools/render_scenes.cpp
-                   tools/fuzz_null_files.cpp)
+                   ${null_files})
   target_link_libraries(tazu_fuzz_view PRIVATE tazu_fuzz_view_objs)
   tazu_fuzz_target(tazu_fuzz_script tools/fuzz_script.cpp
-                   tools/fuzz_null_view.cpp tools/fuzz_null_files.cpp)
+                   ${null_view} ${null_files})
   tazu_fuzz_target(tazu_fuzz_script_drawn tools/fuzz_script.cpp
-                   tools/fuzz_null_files.cpp)
+                   ${null_files})
   target_compile_definitions(tazu_fuzz_script_drawn PRIVATE TAZU_FUZZ_DRAWN)
   target_link_libraries(tazu_fuzz_script_drawn PRIVATE tazu_fuzz_view_objs)
-  tazu_fuzz_target(tazu_fuzz_files tools/fuzz_files.cpp tools/fuzz_null_view.cpp
-                   tools/fuzz_null_files.cpp)
-  tazu_fuzz_target(tazu_fuzz_replay tools/fuzz_replay.cpp tools/fuzz_null_view.cpp
-                   tools/fuzz_null_files.cpp)
+  tazu_fuzz_target(tazu_fuzz_files tools/fuzz_files.cpp ${null_view}
+                   ${null_files})
+  tazu_fuzz_target(tazu_fuzz_replay tools/fuzz_replay.cpp ${null_view}
+                   ${null_files})
   # The readers' targets look for words too (setting and key names, the
   # header).
   set_property(SOURCE tools/fuzz_script.cpp tools/fuzz_files.cpp tools/fuzz_replay.cpp APPEND

@@ -34,7 +34,7 @@ set(TAZU_MAIN_SOURCE src/main_web.cpp)
 # as long and makes the wasm larger, the game no faster.
 set(TAZU_MAIN_LINK_OPTIONS -O2
   -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 -sENVIRONMENT=web,worker
-  -sEXPORTED_FUNCTIONS=_main,_tazu_scores_json,_tazu_route
+  -sEXPORTED_FUNCTIONS=_main,_tazu_scores_json,_tazu_merge_bests,_tazu_route
   -sEXPORTED_RUNTIME_METHODS=ccall,FS,ENV,addRunDependency,removeRunDependency)
 # Tools and tests run under node on the real file system, in the
 # environment node was given. Their code is compiled as the page's, but

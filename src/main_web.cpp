@@ -19,6 +19,7 @@
 #include "keep/record.h"
 #include "keep/recordings.h"
 #include "keep/settings.h"
+#include "platform/files.h"
 #include "platform/keys.h"
 #include "platform/messages.h"
 #include "platform/window.h"
@@ -129,18 +130,38 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tazu_scores_json() {
   return text.c_str();
 }
 
+// For the page, writing back its copy of the bests over what another tab
+// wrote meanwhile: the tab's bests merged with theirs, each read from the
+// files the page gave (base: what the tab's copy was made from). Empty when
+// a file cannot be read.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tazu_merge_bests(const char* basePath,
+                                                             const char* theirsPath) {
+  static std::string text;
+  // As large as a bests file is ever read.
+  constexpr size_t kLargest = 16 << 20;
+  std::string base, ours, theirs, error;
+  const std::string path = BestsPath();
+  text.clear();
+  if (!path.empty() && ReadWhole(basePath, kLargest, &base, &error) != ReadStatus::Failed &&
+      ReadWhole(path, kLargest, &ours, &error) == ReadStatus::Read &&
+      ReadWhole(theirsPath, kLargest, &theirs, &error) == ReadStatus::Read)
+    text = MergeBests(base, ours, theirs);
+  return text.c_str();
+}
+
 // For the page's tests, which walk the maze's own route to the goal as the
 // game's soak tools do: the route's next step (a direction digit, or - at
 // the goal), the floor, the heading, the trap room's hole, whether the
-// goal shows and whether a move is under way (the tests wait on its start
-// and its end).
+// goal shows, whether a move is under way (the tests wait on its start
+// and its end) and how many steps the route has left.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tazu_route() {
   static std::string text;
   const TazuModule& t = mdlTazu;
   text = (mdlMake.SolutionPath.empty() ? std::string("-") : mdlMake.SolutionPath.substr(0, 1)) +
          " " + std::to_string(t.PlayerCell.floor) + " " + std::to_string(t.Heading) + " " +
          std::to_string(t.TrapHoleLevel) + " " + std::to_string(t.GoalShown) + " " +
-         (t.Action != kActNone || t.ActionFrames != 0 ? "1" : "0");
+         (t.Action != kActNone || t.ActionFrames != 0 ? "1" : "0") + " " +
+         std::to_string(mdlMake.SolutionPath.size());
   return text.c_str();
 }
 

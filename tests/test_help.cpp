@@ -86,14 +86,23 @@ TEST(HelpCard, CtrlQEndsTheRun) {
 
 const std::string kGoldenDir = std::string(kTestSourceDir) + "/tests/golden/";
 
-// A page's golden frame. Where the system names its folders as Windows
-// does, a page that names them (where the bindings live) has a frame of
-// its own in golden/windows/.
+// The folder of this system's own card frames: where the system names its
+// folders as Windows does, or a web page names none, a page that differs
+// (the window's keys, where the bindings live) has a frame of its own.
+std::string OwnGoldenDir() {
+  switch (UserFolderNames()) {
+    case FolderNames::Windows: return kGoldenDir + "windows/";
+    case FolderNames::Browser: return kGoldenDir + "web/";
+    case FolderNames::Xdg: break;
+  }
+  return {};
+}
+
+// A page's golden frame: this system's own where it has one.
 std::string CardGolden(const std::string& lang, int page) {
   const std::string name = "card-" + lang + "-" + std::to_string(page) + ".png";
-  std::string own = kGoldenDir;
-  own.append("windows/").append(name);
-  if (UserFolderNames() == FolderNames::Windows && fs::exists(own)) return own;
+  const std::string own = OwnGoldenDir();
+  if (!own.empty() && fs::exists(own + name)) return own + name;
   return kGoldenDir + name;
 }
 
@@ -110,16 +119,16 @@ TEST(HelpCard, Pages) {
       script += "shot " + shot.string() + "\n";
       const Outcome run = Script(script);
       ASSERT_EQ(run.status, 0) << run.err;
-      if (updating && UserFolderNames() == FolderNames::Windows) {
+      const std::string own = OwnGoldenDir();
+      if (updating && !own.empty()) {
         // Only a page that differs from the common frame gets its own.
         std::vector<Color> common, now;
         int cw = 0, ch = 0;
         const bool same = ReadPng(kGoldenDir + name + ".png", &common, &cw, &ch) &&
                           ReadPng(shot.string(), &now, &cw, &ch) && common == now;
         if (!same) {
-          fs::create_directories(kGoldenDir + "windows");
-          fs::copy_file(shot, fs::path(kGoldenDir) / "windows" / (name + ".png"),
-                        fs::copy_options::overwrite_existing);
+          fs::create_directories(own);
+          fs::copy_file(shot, own + name + ".png", fs::copy_options::overwrite_existing);
         }
       } else if (updating) {
         fs::copy_file(shot, kGoldenDir + name + ".png", fs::copy_options::overwrite_existing);

@@ -584,4 +584,41 @@ TEST(Bests, LinesThatAreNotGames) {
   }
 }
 
+// Two tabs of the page, each from its own copy of the same bests: what one
+// wrote back meets what the other left in the browser's storage.
+TEST(Bests, TwoCopiesMerged) {
+  const std::string head = FormatBests({});
+  const auto game = [](int n) {
+    return "game 2026-01-0" + std::to_string(n) + " 10:00:00 0 " + std::to_string(400 + n) +
+           " 100 11 0 0 -\n";
+  };
+  const std::string a = game(1), b = game(2), c = game(3), d = game(4);
+  const struct {
+    std::string base, ours, theirs, merged;
+  } cases[] = {
+      // Each added one game to the same file: theirs, then ours.
+      {head + a, head + a + b, head + a + c, head + a + c + b},
+      // From no file at all.
+      {"", head + b, head + c, head + c + b},
+      // Ours added nothing: theirs as it is.
+      {head + a, head + a, head + a + c, head + a + c},
+      // Merged once already: nothing twice.
+      {head + a, head + a + c + b, head + a + c + b, head + a + c + b},
+      // Theirs changed twice, ours added two.
+      {head + a, head + a + b + d, head + a + c + c, head + a + c + c + b + d},
+      // Theirs unusable: ours stays.
+      {head + a, head + a + b, "tazu-bests 7\n" + c, head + a + b},
+      {head + a, head + a + b, head + "game cut", head + a + b},
+  };
+  for (const auto& t : cases) EXPECT_EQ(MergeBests(t.base, t.ours, t.theirs), t.merged) << t.ours;
+  // The oldest go as a save drops them, the games that set a best stay.
+  std::string many = head;
+  for (size_t i = 0; i < kGamesKept; ++i) many += game(1);
+  const std::string best = "game 2026-01-05 10:00:00 0 999 100 11 0 1 -\n";
+  const ParsedBests kept = ParseBests(MergeBests(head, head + best, many));
+  ASSERT_EQ(kept.status, BestsStatus::Good);
+  EXPECT_EQ(kept.games.size(), kGamesKept);
+  EXPECT_EQ(kept.games.back().score, 999);
+}
+
 }  // namespace

@@ -83,20 +83,25 @@ TEST(PresentShowRows, ScaledNearestNeighbourInEveryLayout) {
     int width, height;
     int red, green, blue;
     uint32_t opaque;
+    int pad;  // pixels at each row's end
   } cases[] = {
-      {320, 400, 16, 8, 0, 0},             // X11's usual 0x00RRGGBB, 1x
-      {1000, 1000, 16, 8, 0, 0},           // 2x with margins
-      {1280, 1024, 16, 8, 0, 0xFF000000},  // with alpha
-      {961, 1200, 0, 8, 16, 0},            // the surfaces' own order, 3x
-      {640, 800, 24, 16, 8, 0xFF},         // RGBA
-      {1290, 1610, 16, 8, 0, 0},           // 4x
-      {1600, 2000, 8, 16, 24, 0},          // 5x, BGRX
+      {320, 400, 16, 8, 0, 0, 3},             // X11's usual 0x00RRGGBB, 1x
+      {1000, 1000, 16, 8, 0, 0, 3},           // 2x with margins
+      {1280, 1024, 16, 8, 0, 0xFF000000, 3},  // with alpha
+      {961, 1200, 0, 8, 16, 0, 3},            // the surfaces' own order, 3x
+      {640, 800, 24, 16, 8, 0xFF, 3},         // RGBA
+      {1290, 1610, 16, 8, 0, 0, 3},           // 4x
+      {1600, 2000, 8, 16, 24, 0, 3},          // 5x, BGRX
+      // 2x on rows 16-byte aligned, the one-pass copy: full screen, and
+      // with margins and alpha.
+      {640, 800, 16, 8, 0, 0, 0},
+      {1000, 1000, 16, 8, 0, 0xFF000000, 4},
   };
   for (const auto& c : cases) {
     PixelTarget t;
     t.width = c.width;
     t.height = c.height;
-    t.pitch = c.width + 3;  // rows padded
+    t.pitch = c.width + c.pad;
     t.redShift = c.red;
     t.greenShift = c.green;
     t.blueShift = c.blue;

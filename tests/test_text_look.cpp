@@ -16,6 +16,11 @@ namespace {
 
 constexpr int kMargin = 8;
 
+// Rows of pixels, each 1 where there is ink: bytes, not std::vector<bool>,
+// whose bit by bit access made the sanitizer build's run of these a minute.
+using Row = std::vector<unsigned char>;
+using Ink = std::vector<Row>;
+
 Surface Sheet(int width, int height) {
   Surface s;
   s.Width = width;
@@ -26,13 +31,12 @@ Surface Sheet(int width, int height) {
 
 // The text's ink, drawn at x (and y = 0) on a fresh sheet, as rows of the
 // columns it covers.
-std::vector<std::vector<bool>> InkAt(const std::string& text, int points, float x) {
+Ink InkAt(const std::string& text, int points, float x) {
   Surface s = Sheet(kMargin * 2 + 4 * points * static_cast<int>(text.size()), 4 * points);
   s.FontSize = points;
   SetTextPos(s, x, 0);
   Print(s, text, false);
-  std::vector<std::vector<bool>> ink(static_cast<size_t>(s.Height),
-                                     std::vector<bool>(static_cast<size_t>(s.Width)));
+  Ink ink(static_cast<size_t>(s.Height), Row(static_cast<size_t>(s.Width)));
   for (int y = 0; y < s.Height; ++y)
     for (int xx = 0; xx < s.Width; ++xx)
       ink[static_cast<size_t>(y)][static_cast<size_t>(xx)] = s.Get(xx, y) != 0;
@@ -40,22 +44,22 @@ std::vector<std::vector<bool>> InkAt(const std::string& text, int points, float 
 }
 
 // The ink cut to the columns it covers.
-std::vector<std::vector<bool>> Trimmed(std::vector<std::vector<bool>> ink) {
+Ink Trimmed(Ink ink) {
   size_t first = ink.empty() ? 0 : ink[0].size(), last = 0;
   for (const auto& row : ink)
     for (size_t x = 0; x < row.size(); ++x)
       if (row[x]) first = std::min(first, x), last = std::max(last, x + 1);
   for (auto& row : ink)
-    row = first < last ? std::vector<bool>(row.begin() + static_cast<ptrdiff_t>(first),
-                                           row.begin() + static_cast<ptrdiff_t>(last))
-                       : std::vector<bool>();
+    row = first < last ? Row(row.begin() + static_cast<ptrdiff_t>(first),
+                             row.begin() + static_cast<ptrdiff_t>(last))
+                       : Row();
   return ink;
 }
 
 struct Columns {
   int left = 1 << 30, right = -1;  // inclusive; right < 0: no ink
 };
-Columns InkColumns(const std::vector<std::vector<bool>>& ink) {
+Columns InkColumns(const Ink& ink) {
   Columns c;
   for (const auto& row : ink)
     for (size_t x = 0; x < row.size(); ++x)
@@ -68,7 +72,7 @@ Columns InkColumns(const std::vector<std::vector<bool>>& ink) {
 
 // Whether some ink of a is on or beside (not only corner to corner) some
 // ink of b.
-bool Touch(const std::vector<std::vector<bool>>& a, const std::vector<std::vector<bool>>& b) {
+bool Touch(const Ink& a, const Ink& b) {
   const int h = static_cast<int>(a.size()), w = static_cast<int>(a[0].size());
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
@@ -87,7 +91,7 @@ bool Touch(const std::vector<std::vector<bool>>& a, const std::vector<std::vecto
 
 // Each letter of a pair alone where the pair puts it.
 struct Pair {
-  std::vector<std::vector<bool>> first, second;
+  Ink first, second;
 };
 Pair PairInk(const std::string& a, const std::string& b, int points) {
   Surface s = Sheet(1, 1);

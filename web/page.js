@@ -172,8 +172,35 @@
   // ---- the player's files, kept in IndexedDB ---------------------------------
   // Every file under the game's home is one record, written through after
   // each change; other tabs are told and take the change into their own
-  // copy, so two tabs keep each other's results.
-  const store = { db: null, refused: false, pending: new Map(), timer: 0, writes: 0 };
+  // copy, so two tabs keep each other's results. The bests are read, merged
+  // and written in one transaction, which no other tab's can come between:
+  // two tabs saving at once each add their games to the other's.
+  const store = { db: null, refused: false, pending: new Map(), writing: new Map(), timer: 0,
+    writes: 0 };
+  const kBests = `${kHome}/.local/share/tazu/bests`;
+  // The bests as the storage held them when this tab's copy was made from
+  // them: what the tab has beyond them are its own games.
+  const bestsBase = { data: undefined };
+  function sameBytes(a, b) {
+    if (a === undefined || b === undefined) return a === b;
+    if (a.length !== b.length) return false;
+    for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
+    return true;
+  }
+  // The tab's bests over theirs, merged by the game's own rule; also the
+  // tab's copy from now on. Null when the game could not merge them.
+  function mergeBests(theirs) {
+    const base = '/tmp/tazu-bests-base', other = '/tmp/tazu-bests-theirs';
+    writeFile(base, bestsBase.data || new Uint8Array(0));
+    writeFile(other, theirs);
+    const text = Module.ccall('tazu_merge_bests', 'string', ['string', 'string'], [base, other]);
+    removeFile(base);
+    removeFile(other);
+    if (!text) return null;
+    const merged = new TextEncoder().encode(text);
+    writeFile(kBests, merged);
+    return merged;
+  }
   const channel = 'BroadcastChannel' in window ? new BroadcastChannel('tazu-files') : null;
   function openDb() {
     return new Promise((resolve, reject) => {
@@ -216,7 +243,10 @@
       req.onsuccess = () => {
         const c = req.result;
         if (!c) return;
-        try { writeFile(c.key, c.value); } catch (e) { /* a record that is no file */ }
+        try {
+          writeFile(c.key, c.value);
+          if (c.key === kBests) bestsBase.data = c.value;
+        } catch (e) { /* a record that is no file */ }
         c.continue();
       };
       tx.oncomplete = () => resolve();
@@ -231,19 +261,62 @@
     let tx;
     try { tx = store.db.transaction('files', 'readwrite'); } catch (e) { refused(e.name); return; }
     const files = tx.objectStore('files');
+    // Until written, another tab's word of these files is not taken: this
+    // write reads what that tab wrote and keeps it.
+    for (const [path] of changes) store.writing.set(path, (store.writing.get(path) || 0) + 1);
+    const bests = { wrote: false, data: undefined };
     for (const [path, what] of changes) {
-      if (what === 'gone') { files.delete(path); continue; }
-      let data = null;
-      try { data = FS.readFile(path); } catch (e) { files.delete(path); continue; }
-      files.put(data, path);
+      if (what === 'gone') {
+        files.delete(path);
+        if (path === kBests) Object.assign(bests, { wrote: true, data: undefined });
+        continue;
+      }
+      if (path !== kBests) {
+        let data = null;
+        try { data = FS.readFile(path); } catch (e) { files.delete(path); continue; }
+        files.put(data, path);
+        continue;
+      }
+      // The bests as they are now in the storage, read in this same
+      // transaction: another tab's newer games are merged in, never lost.
+      const req = files.get(path);
+      req.onsuccess = () => {
+        let data = null;
+        try {
+          data = FS.readFile(path);
+        } catch (e) {
+          files.delete(path);
+          Object.assign(bests, { wrote: true, data: undefined });
+          return;
+        }
+        const theirs = req.result;
+        if (theirs !== undefined && !sameBytes(theirs, bestsBase.data)) data = mergeBests(theirs) || data;
+        files.put(data, path);
+        Object.assign(bests, { wrote: true, data });
+      };
     }
+    let finished = false;
+    const done = () => {
+      if (finished) return;
+      finished = true;
+      for (const [path] of changes) {
+        const n = store.writing.get(path) - 1;
+        if (n > 0) store.writing.set(path, n);
+        else store.writing.delete(path);
+      }
+    };
     tx.oncomplete = () => {
+      done();
+      if (bests.wrote) bestsBase.data = bests.data;
       store.writes += 1;
       window.tazuWrites = store.writes;
       if (channel) channel.postMessage(changes.map(([p]) => p));
       if (!$('panel').hidden) showPanel();
     };
-    tx.onerror = tx.onabort = () => refused(tx.error && tx.error.name);
+    tx.onerror = tx.onabort = () => {
+      done();
+      refused(tx.error && tx.error.name);
+    };
   }
   function changed(path, what) {
     if (store.quiet || !kept(path)) return;
@@ -269,9 +342,12 @@
       for (const path of e.data) {
         const req = files.get(path);
         req.onsuccess = () => {
+          // A file this tab changed meanwhile is merged when it writes it.
+          if (store.pending.has(path) || store.writing.has(path)) return;
           try {
             if (req.result === undefined) removeFile(path);
             else writeFile(path, req.result);
+            if (path === kBests) bestsBase.data = req.result;
           } catch (err) { /* already so */ }
         };
       }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <set>
 
 #include "hud/hud.h"
 #include "keep/files.h"
@@ -117,6 +118,29 @@ std::string JsonGame(const GameResult& g) {
          ", \"recording\": " + (g.recording == "-" ? std::string("null") : Json(g.recording)) + "}";
 }
 
+// Keeps the newest kGamesKept games: the oldest go first, except the ones
+// that set a best.
+void KeepNewest(std::vector<GameResult>* games) {
+  if (games->size() <= kGamesKept) return;
+  size_t drop = games->size() - kGamesKept;
+  std::vector<GameResult> kept;
+  for (const GameResult& g : *games) {
+    if (drop > 0 && !g.setBest) {
+      --drop;
+      continue;
+    }
+    kept.push_back(g);
+  }
+  games->swap(kept);
+}
+
+// A game's line in the file, which says all there is of it.
+std::string Line(const GameResult& g) {
+  return "game " + g.date + " " + std::to_string(g.difficulty) + " " + std::to_string(g.score) +
+         " " + std::to_string(g.seconds) + " " + std::to_string(g.seed) + " " +
+         (g.chosenSeed ? "1" : "0") + " " + (g.setBest ? "1" : "0") + " " + g.recording + "\n";
+}
+
 }  // namespace
 
 ParsedBests ParseBests(std::string_view text) {
@@ -185,10 +209,7 @@ ParsedBests ParseBests(std::string_view text) {
 std::string FormatBests(const std::vector<GameResult>& games) {
   std::string text = "tazu-bests " + std::to_string(kBestsVersion) + "\n" +
                      "# date time difficulty score seconds seed chosen-seed set-best recording\n";
-  for (const GameResult& g : games)
-    text += "game " + g.date + " " + std::to_string(g.difficulty) + " " + std::to_string(g.score) +
-            " " + std::to_string(g.seconds) + " " + std::to_string(g.seed) + " " +
-            (g.chosenSeed ? "1" : "0") + " " + (g.setBest ? "1" : "0") + " " + g.recording + "\n";
+  for (const GameResult& g : games) text += Line(g);
   return text;
 }
 
@@ -279,22 +300,30 @@ bool SaveResult(GameResult* result) {
   }
   result->setBest = BeatsBests(games, *result);
   games.push_back(*result);
-  if (games.size() > kGamesKept) {
-    // The oldest go first, except the ones that set a best.
-    size_t drop = games.size() - kGamesKept;
-    std::vector<GameResult> kept;
-    for (const GameResult& g : games) {
-      if (drop > 0 && !g.setBest) {
-        --drop;
-        continue;
-      }
-      kept.push_back(g);
-    }
-    games.swap(kept);
-  }
+  KeepNewest(&games);
   const bool ok = WriteSafely(path, FormatBests(games), &error);
   Unlock(&lock);
   return ok || SaveFailed("cannot save the score: " + error);
+}
+
+std::string MergeBests(std::string_view base, std::string_view ours, std::string_view theirs) {
+  const ParsedBests mine = ParseBests(ours), other = ParseBests(theirs);
+  if (mine.status != BestsStatus::Good || other.status != BestsStatus::Good)
+    return std::string(ours);
+  // The games counted by their lines: ours's new ones are those base has
+  // not, less any theirs has already (a merge already made).
+  std::multiset<std::string> known;
+  const ParsedBests before = ParseBests(base);
+  for (const GameResult& g : before.games) known.insert(Line(g));
+  for (const GameResult& g : other.games) known.insert(Line(g));
+  std::vector<GameResult> games = other.games;
+  for (const GameResult& g : mine.games) {
+    const auto seen = known.find(Line(g));
+    if (seen != known.end()) known.erase(seen);
+    else games.push_back(g);
+  }
+  KeepNewest(&games);
+  return FormatBests(games);
 }
 
 std::string ScoresTable(const std::vector<GameResult>& games, const std::string& lastRecording) {

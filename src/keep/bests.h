@@ -48,6 +48,13 @@ bool ReadBestsWhole(std::vector<GameResult>* games);
 // could not be saved.
 bool SaveResult(GameResult* result);
 
+// The bests as two copies of the game left them, each from its own copy
+// of the same file (base): ours's games that base lacks, after all of
+// theirs, the oldest dropped as a save drops them. Theirs unusable as a
+// whole gives ours. For the page, whose tabs each keep a copy of the
+// player's files and write them back to the browser's storage.
+std::string MergeBests(std::string_view base, std::string_view ours, std::string_view theirs);
+
 // Whether this result would beat the games before it.
 bool BeatsBests(const std::vector<GameResult>& games, const GameResult& result);
 

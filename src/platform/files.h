@@ -32,8 +32,9 @@ enum class UserFolder { Config, Data, State };
 std::string UserFolderPath(UserFolder kind);
 
 // How the player knows those folders on this system, for the texts that
-// name them: the XDG ones (~/.config/tazu) or Windows' (%APPDATA%\tazu).
-enum class FolderNames { Xdg, Windows };
+// name them: the XDG ones (~/.config/tazu), Windows' (%APPDATA%\tazu), or
+// none at all in a web page, where they are the browser's own storage.
+enum class FolderNames { Xdg, Windows, Browser };
 FolderNames UserFolderNames();
 
 // Creates the folder and its missing parents (private to the user). False

@@ -3,7 +3,12 @@
 // the scaled copy itself; and the keys that belong to the window. No SDL
 // here, so the tests can check it pixel for pixel and key by key.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/keys.h"
 #include "platform/video.h"
@@ -90,6 +95,56 @@ void WidenRow(const Color* from, uint32_t* to, int width, int scale, Layout l) {
   }
 }
 
+// A widened row, made once and then sent to each of the scale rows it
+// fills.
+std::vector<uint32_t> wideRow;
+
+// At 2x and above a frame is megabytes that only the display server reads
+// again: stores past the cache write each line without first reading it
+// into ours, which the plain copy does for every line.
+void StreamRow(const uint32_t* from, uint32_t* to, size_t n) {
+#if defined(__SSE2__)
+  size_t i = 0;
+  for (; i < n && reinterpret_cast<uintptr_t>(to + i) % 16 != 0; ++i) to[i] = from[i];
+  for (; i + 4 <= n; i += 4)
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to + i),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+  for (; i < n; ++i) to[i] = from[i];
+#else
+  std::memcpy(to, from, n * sizeof(uint32_t));
+#endif
+}
+
+#if defined(__SSE2__)
+// The usual case at 2x, in one pass: four pixels converted in a register,
+// each doubled, streamed to both rows. The rows must start 16-byte aligned.
+bool StreamXrgb2(const Color* from, uint32_t* to, uint32_t* below, int width, uint32_t opaque) {
+  if (reinterpret_cast<uintptr_t>(to) % 16 != 0 || reinterpret_cast<uintptr_t>(below) % 16 != 0)
+    return false;
+  const __m128i green = _mm_set1_epi32(0x00FF00), low = _mm_set1_epi32(0xFF),
+                alpha = _mm_set1_epi32(static_cast<int>(opaque));
+  const auto w = static_cast<size_t>(width);
+  size_t x = 0;
+  for (; x + 4 <= w; x += 4) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+    const __m128i v = _mm_or_si128(
+        _mm_or_si128(_mm_and_si128(c, green), _mm_and_si128(_mm_srli_epi32(c, 16), low)),
+        _mm_or_si128(_mm_slli_epi32(_mm_and_si128(c, low), 16), alpha));
+    const __m128i first = _mm_unpacklo_epi32(v, v), second = _mm_unpackhi_epi32(v, v);
+    __m128i* a = reinterpret_cast<__m128i*>(to + 2 * x);
+    __m128i* b = reinterpret_cast<__m128i*>(below + 2 * x);
+    _mm_stream_si128(a, first);
+    _mm_stream_si128(a + 1, second);
+    _mm_stream_si128(b, first);
+    _mm_stream_si128(b + 1, second);
+  }
+  const Layout l{16, 8, 0, opaque};
+  for (; x < w; ++x)
+    to[2 * x] = to[2 * x + 1] = below[2 * x] = below[2 * x + 1] = Convert<true>(from[x], l);
+  return true;
+}
+#endif
+
 }  // namespace
 
 void ShowRows(const Surface& s, RowSpan rows, int surfaceTop, const PictureFit& fit,
@@ -104,13 +159,25 @@ void ShowRows(const Surface& s, RowSpan rows, int surfaceTop, const PictureFit& 
     const Color* from = s.Pixels.data() + static_cast<size_t>(y) * s.Width;
     uint32_t* to =
         t.pixels + static_cast<size_t>(fit.top + (surfaceTop + y) * scale) * t.pitch + fit.left;
-    if (xrgb && scale == 1) SwapRedBlue(from, to, width, l.opaque);
-    else if (xrgb) WidenRow<true>(from, to, width, scale, l);
-    else WidenRow<false>(from, to, width, scale, l);
-    for (int r = 1; r < scale; ++r)
-      std::memcpy(to + static_cast<size_t>(r) * t.pitch, to,
-                  static_cast<size_t>(width) * scale * sizeof(uint32_t));
+    if (scale == 1) {
+      if (xrgb) SwapRedBlue(from, to, width, l.opaque);
+      else WidenRow<false>(from, to, width, scale, l);
+      continue;
+    }
+#if defined(__SSE2__)
+    if (xrgb && scale == 2 && StreamXrgb2(from, to, to + t.pitch, width, l.opaque)) continue;
+#endif
+    const size_t n = static_cast<size_t>(width) * scale;
+    if (wideRow.size() < n) wideRow.resize(n);
+    if (xrgb) WidenRow<true>(from, wideRow.data(), width, scale, l);
+    else WidenRow<false>(from, wideRow.data(), width, scale, l);
+    for (int r = 0; r < scale; ++r)
+      StreamRow(wideRow.data(), to + static_cast<size_t>(r) * t.pitch, n);
   }
+#if defined(__SSE2__)
+  // The streamed lines are in memory before the server is told to read them.
+  if (scale > 1) _mm_sfence();
+#endif
 }
 
 namespace {

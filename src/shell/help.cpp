@@ -23,66 +23,90 @@ constexpr Color kBlue = 0xFF0000, kYellow = 0x00FFFF;
 using Row = CardLine::Row;
 
 // Page 1 the keys, page 2 what lies in the maze, page 3 the pads, the
-// bindings and the replay's keys.
-const std::vector<std::vector<CardLine>> kPages = {
-    {
-        {Row::Title, N_("遊び方")},
-        {Row::Heading, N_("タイトル画面")},
-        {Row::Text, N_("←→：難易度を選ぶ　Space：開始")},
-        {Row::Heading, N_("迷路の中")},
-        {Row::Text, N_("↑↓：前進・後退（押している間）")},
-        {Row::Text, N_("←→：左・右を向く")},
-        {Row::Text, N_("Shift+↑：天井の穴を昇る")},
-        {Row::Text, N_("Shift+↓：床の穴を降りる")},
-        {Row::Text, N_("Space：ヒント紙を読む")},
-        {Row::Text, N_("Shift+Space：印を置く・拾う")},
-        {Row::Text, N_("Esc：あきらめてタイトルへ戻る")},
-        {Row::Heading, N_("ゴールの後")},
-        {Row::Text, N_("Space・Esc：タイトルへ戻る")},
-        {Row::Heading, N_("いつでも")},
-        {Row::Text, N_("F1：この説明を出す・消す")},
-        {Row::Text, N_("F11・Alt+Enter：全画面")},
-        {Row::Text, N_("Ctrl+Q：終了")},
-    },
-    {
-        {Row::Title, N_("迷路の中にあるもの")},
-        {Row::Item, N_("宝箱"), N_("ゴール。最下階の奥の角にある"), CardPicture::Chest},
-        {Row::Item, N_("ヒント紙（示）"), N_("拾うと1枚増え、Spaceで道を示す"), CardPicture::Paper},
-        {Row::Item, N_("得点タイル（点）"), N_("拾うと25〜35点"), CardPicture::Tile},
-        {Row::Item, N_("印"), N_("Shift+Spaceで置く・拾う"), CardPicture::Mark},
-        {Row::Item, N_("天井・床の穴"), N_("上・下の階への通り道"), CardPicture::Holes},
-        {Row::Item, N_("トラップ"), N_("穴に見える罠。落ちると-100点"), CardPicture::Holes},
-        {Row::Heading, N_("トラップ部屋")},
-        {Row::Text, N_("出口は落ちてきた穴だけ：")},
-        {Row::Text, N_("床の穴から落ちたら Shift+↑")},
-        {Row::Text, N_("天井の穴から落ちたら Shift+↓")},
-        {Row::Text, N_("印をトラップに置くと、罠は消える")},
-    },
-    {
-        {Row::Title, N_("ゲームパッドと再生")},
-        {Row::Heading, N_("ゲームパッド")},
-        {Row::Text, N_("十字キー・左スティック：↑↓←→")},
-        {Row::Text, N_("肩ボタン（押している間）：Shift")},
-        {Row::Text, N_("肩ボタン+上・下：穴を昇る・降りる")},
-        {Row::Text, N_("A：Space（pad-confirm = east なら B）")},
-        {Row::Text, N_("X・Y：Shift+Space（印を置く・拾う）")},
-        {Row::Text, N_("Back：Esc（あきらめる）")},
-        {Row::Text, N_("Start：タイトル・ゴールの後で Space")},
-        {Row::Text, N_("Start：迷路ではこの説明（一時停止）")},
-        {Row::Text, N_("説明の中：十字キーでページ、Bで閉じる")},
-        {Row::Heading, N_("キーとボタンの割り当て")},
-        {Row::Text, UserFolderNames() == FolderNames::Windows
-                        ? N_("%APPDATA%\\tazu\\tazu.conf に書く")
-                        : N_("~/.config/tazu/tazu.conf に書く")},
-        {Row::Text, N_("例：Up = Up, W, pad:dpup")},
-        {Row::Text, N_("tazu --bindings：今の割り当てを表示")},
-        {Row::Heading, N_("再生（tazu --replay FILE）")},
-        {Row::Text, N_("Space：一時停止・再開")},
-        {Row::Text, N_("+・-：速さを変える（1/4倍〜16倍）")},
-        {Row::Text, N_("→：一時停止中に1コマ進める")},
-        {Row::Text, N_("Esc：再生をやめる")},
-    },
-};
+// bindings and the replay's keys. In a web page the window's own keys are
+// the page's button and the tab's business, and tazu.conf and the options
+// are out of the player's reach: the page's own rows stand in for them.
+std::vector<std::vector<CardLine>> MakePages() {
+  const FolderNames names = UserFolderNames();
+  const bool inPage = names == FolderNames::Browser;
+  std::vector<CardLine> keys = {
+      {Row::Title, N_("遊び方")},
+      {Row::Heading, N_("タイトル画面")},
+      {Row::Text, N_("←→：難易度を選ぶ　Space：開始")},
+      {Row::Heading, N_("迷路の中")},
+      {Row::Text, N_("↑↓：前進・後退（押している間）")},
+      {Row::Text, N_("←→：左・右を向く")},
+      {Row::Text, N_("Shift+↑：天井の穴を昇る")},
+      {Row::Text, N_("Shift+↓：床の穴を降りる")},
+      {Row::Text, N_("Space：ヒント紙を読む")},
+      {Row::Text, N_("Shift+Space：印を置く・拾う")},
+      {Row::Text, N_("Esc：あきらめてタイトルへ戻る")},
+      {Row::Heading, N_("ゴールの後")},
+      {Row::Text, N_("Space・Esc：タイトルへ戻る")},
+      {Row::Heading, N_("いつでも")},
+      {Row::Text, N_("F1：この説明を出す・消す")},
+  };
+  if (inPage) {
+    keys.push_back({Row::Text, N_("「全画面」ボタン：全画面にする・戻す")});
+  } else {
+    keys.push_back({Row::Text, N_("F11・Alt+Enter：全画面")});
+    keys.push_back({Row::Text, N_("Ctrl+Q：終了")});
+  }
+  std::vector<CardLine> maze = {
+      {Row::Title, N_("迷路の中にあるもの")},
+      {Row::Item, N_("宝箱"), N_("ゴール。最下階の奥の角にある"), CardPicture::Chest},
+      {Row::Item, N_("ヒント紙（示）"), N_("拾うと1枚増え、Spaceで道を示す"), CardPicture::Paper},
+      {Row::Item, N_("得点タイル（点）"), N_("拾うと25〜35点"), CardPicture::Tile},
+      {Row::Item, N_("印"), N_("Shift+Spaceで置く・拾う"), CardPicture::Mark},
+      {Row::Item, N_("天井・床の穴"), N_("上・下の階への通り道"), CardPicture::Holes},
+      {Row::Item, N_("トラップ"), N_("穴に見える罠。落ちると-100点"), CardPicture::Holes},
+      {Row::Heading, N_("トラップ部屋")},
+      {Row::Text, N_("出口は落ちてきた穴だけ：")},
+      {Row::Text, N_("床の穴から落ちたら Shift+↑")},
+      {Row::Text, N_("天井の穴から落ちたら Shift+↓")},
+      {Row::Text, N_("印をトラップに置くと、罠は消える")},
+  };
+  std::vector<CardLine> pads = {
+      {Row::Title, N_("ゲームパッドと再生")},
+      {Row::Heading, N_("ゲームパッド")},
+      {Row::Text, N_("十字キー・左スティック：↑↓←→")},
+      {Row::Text, N_("肩ボタン（押している間）：Shift")},
+      {Row::Text, N_("肩ボタン+上・下：穴を昇る・降りる")},
+      {Row::Text, N_("A：Space（pad-confirm = east なら B）")},
+      {Row::Text, N_("X・Y：Shift+Space（印を置く・拾う）")},
+      {Row::Text, N_("Back：Esc（あきらめる）")},
+      {Row::Text, N_("Start：タイトル・ゴールの後で Space")},
+      {Row::Text, N_("Start：迷路ではこの説明（一時停止）")},
+      {Row::Text, N_("説明の中：十字キーでページ、Bで閉じる")},
+  };
+  if (inPage) {
+    pads.insert(pads.end(), {
+                                {Row::Heading, N_("記録と設定")},
+                                {Row::Text, N_("このブラウザの中に保存される")},
+                                {Row::Text, N_("「記録」ボタン：最高記録・再生・保存")},
+                                {Row::Heading, N_("再生")},
+                            });
+  } else {
+    pads.insert(pads.end(), {
+                                {Row::Heading, N_("キーとボタンの割り当て")},
+                                {Row::Text, names == FolderNames::Windows
+                                                ? N_("%APPDATA%\\tazu\\tazu.conf に書く")
+                                                : N_("~/.config/tazu/tazu.conf に書く")},
+                                {Row::Text, N_("例：Up = Up, W, pad:dpup")},
+                                {Row::Text, N_("tazu --bindings：今の割り当てを表示")},
+                                {Row::Heading, N_("再生（tazu --replay FILE）")},
+                            });
+  }
+  pads.insert(pads.end(), {
+                              {Row::Text, N_("Space：一時停止・再開")},
+                              {Row::Text, N_("+・-：速さを変える（1/4倍〜16倍）")},
+                              {Row::Text, N_("→：一時停止中に1コマ進める")},
+                              {Row::Text, N_("Esc：再生をやめる")},
+                          });
+  return {keys, maze, pads};
+}
+
+const std::vector<std::vector<CardLine>> kPages = MakePages();
 
 int page = 0;
 bool pauseUnfocused = true;

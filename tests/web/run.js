@@ -131,9 +131,15 @@ async function wasmScenarios() {
 // ---- the page ----------------------------------------------------------------
 const kKeys = { Space: 32, ArrowLeft: 37, ArrowUp: 38, ArrowRight: 39, ArrowDown: 40, Escape: 27 };
 
-async function openPage(browser, server, query = '', viewport = { width: 1280, height: 900 }) {
+// A focused page is shown and ticks even when another tab is in front.
+async function openPage(browser, server, query = '', viewport = { width: 1280, height: 900 },
+  focused = false) {
   const page = await browser.newPage();
   await page.setViewport(viewport);
+  if (focused) {
+    const cdp = await page.target().createCDPSession();
+    await cdp.send('Emulation.setFocusEmulationEnabled', { enabled: true });
+  }
   page.tazuErrors = [];
   page.on('pageerror', (e) => page.tazuErrors.push(e.message));
   await page.goto(server.url + query, { waitUntil: 'load' });
@@ -254,10 +260,12 @@ async function inBrowser(body) {
 // The game, its recordings and its links.
 async function gameAndLinks(browser, server) {
   const state = {};
-  await test('a first visit shows the card over the title, pixel for pixel', async () => {
+  await test('a first visit shows the page\'s own card over the title, pixel for pixel', async () => {
     const card = await firstVisit(browser, server, 'desktop-first-visit-card.png');
-    const why = samePicture(card, runnerPicture('press F1\n', 'card'));
-    check(!why, `canvas and runner: ${why}`);
+    // The page's own card: its button where the desktop's has F11 and Ctrl+Q.
+    const golden = readPng(fs.readFileSync(path.join(root, 'tests', 'golden', 'web', 'card-ja-1.png')));
+    const why = samePicture(card, golden);
+    check(!why, `canvas and the page's golden card: ${why}`);
   });
 
   await test('the page opens on the title, pixel for pixel, at a whole scale', async () => {
@@ -575,6 +583,53 @@ async function tabsAndStorage(browser, server) {
   });
 }
 
+// The game's route as the page tells it (tazu_route).
+async function route(page) {
+  const [digit, floor, heading, trap, goal, moving, left] =
+    (await page.evaluate(() => Module.ccall('tazu_route', 'string', [], []))).split(' ');
+  return { digit, floor, heading: Number(heading), trap, goal, moving, left: Number(left) };
+}
+// The key that takes the route's next step, or turns the player to it.
+const kHeading = [0, 0, 270, 90, 180, 0];
+function routeKey(r) {
+  const dir = Number(r.digit);
+  let key = 'ArrowUp', shift = false, turn = 0;
+  if (r.floor === '3' || dir <= 1) {
+    key = dir === 0 ? 'ArrowUp' : 'ArrowDown';
+    shift = true;
+  } else {
+    turn = ((Math.round(kHeading[dir] - r.heading) % 360) + 360) % 360;
+    key = turn === 0 ? 'ArrowUp' : turn === 180 ? 'ArrowDown' : turn === 90 ? 'ArrowRight' : 'ArrowLeft';
+  }
+  if (r.floor === '3') key = r.trap === '0' ? 'ArrowUp' : 'ArrowDown';
+  return { key, shift, step: turn === 0 };
+}
+// Walks the maze's own route by keys, as the game's soak tools do, to the
+// goal (null); or, short, up to the goal's doorstep, giving the last
+// step's key.
+async function walkRoute(page, short) {
+  // Waits until the game says a move is under way (on) or none is.
+  const moving = (on, timeout) => page.waitForFunction(
+    (want) => Module.ccall('tazu_route', 'string', [], []).split(' ')[5] === want,
+    { polling: 10, timeout }, on ? '1' : '0');
+  for (let move = 0; move < 600; move++) {
+    const r = await route(page);
+    if (r.goal !== '0') return null;
+    if (r.digit === '-') { await sleep(100); continue; }
+    const k = routeKey(r);
+    if (short && r.left === 1 && k.step) return k;
+    if (k.shift) await page.keyboard.down('Shift');
+    await page.keyboard.down(k.key);
+    // Held until the move begins (a refused one never shows, so the
+    // wait has a bound), let go before it ends, as a tap is.
+    await moving(true, 2000).catch(() => {});
+    await page.keyboard.up(k.key);
+    if (k.shift) await page.keyboard.up('Shift');
+    await moving(false, 5000);
+  }
+  return undefined;
+}
+
 // A whole Easy game won by keys, walking the maze's own route as the
 // game's soak tools do, in a browser of its own beside the other tests:
 // its result is a best that a reload keeps, and its link fits in 4 KB.
@@ -585,36 +640,7 @@ async function goalTest(browser, server) {
     const page = await openPage(browser, server, '?lang=en&sw=0');
     await tap(page, 'Space');
     await sleep(200);
-    const kHeading = [0, 0, 270, 90, 180, 0];
-    const route = async () => (await page.evaluate(() => Module.ccall('tazu_route', 'string', [], []))).split(' ');
-    // Waits until the game says a move is under way (on) or none is.
-    const moving = (on, timeout) => page.waitForFunction(
-      (want) => Module.ccall('tazu_route', 'string', [], []).split(' ')[5] === want,
-      { polling: 10, timeout }, on ? '1' : '0');
-    let won = false;
-    for (let move = 0; move < 600 && !won; move++) {
-      const [digit, floor, heading, trap, goal] = await route();
-      if (goal !== '0') { won = true; break; }
-      if (digit === '-') { await sleep(100); continue; }
-      const dir = Number(digit);
-      let key = 'ArrowUp', shift = false;
-      if (floor === '3' || dir <= 1) {
-        key = dir === 0 ? 'ArrowUp' : 'ArrowDown';
-        shift = true;
-      } else {
-        const turn = ((Math.round(kHeading[dir] - Number(heading)) % 360) + 360) % 360;
-        key = turn === 0 ? 'ArrowUp' : turn === 180 ? 'ArrowDown' : turn === 90 ? 'ArrowRight' : 'ArrowLeft';
-      }
-      if (floor === '3') key = trap === '0' ? 'ArrowUp' : 'ArrowDown';
-      if (shift) await page.keyboard.down('Shift');
-      await page.keyboard.down(key);
-      // Held until the move begins (a refused one never shows, so the
-      // wait has a bound), let go before it ends, as a tap is.
-      await moving(true, 2000).catch(() => {});
-      await page.keyboard.up(key);
-      if (shift) await page.keyboard.up('Shift');
-      await moving(false, 5000);
-    }
+    const won = (await walkRoute(page, false)) === null;
     check(won, 'the goal was not reached');
     await sleep(500);
     await page.screenshot({ path: path.join(shots, 'desktop-goal.png') });
@@ -653,6 +679,78 @@ async function goalTest(browser, server) {
   });
 }
 
+// Two tabs winning games within a few milliseconds of each other, in a
+// browser of their own, both shown (focused) so that both tick: each saved
+// its result into its own copy of the bests before either heard of the
+// other's, and both are in the storage, as a new tab reads it.
+async function twoWinsTest(browser, server) {
+  await test('two tabs winning at once both keep their results in the bests', async () => {
+    await firstVisit(browser, server);
+    const tabs = [];
+    for (let i = 0; i < 2; i++) tabs.push(await openPage(browser, server, '?lang=en&sw=0', undefined, true));
+    for (const tab of tabs) {
+      await tap(tab, 'Space');
+      check(await tab.evaluate(() => !document.hidden), 'a tab is hidden');
+    }
+    await sleep(200);
+    const last = await Promise.all(tabs.map((tab) => walkRoute(tab, true)));
+    if (!last.every((k) => k)) {
+      const now = await Promise.all(tabs.map(route));
+      throw new Error(`a tab did not reach the goal's doorstep: ${JSON.stringify(last)} ${JSON.stringify(now)}`);
+    }
+    // The last steps, timed to end at one moment both tabs were given (a
+    // climb takes the game eight ticks, a step four); each tab's own
+    // result as it saved it, read within a few milliseconds of its save
+    // (another tab's comes a write and a word later).
+    const ends = Date.now() + 800;
+    const saved = await Promise.all(tabs.map((tab, i) => tab.evaluate((k, at) => new Promise((resolve, reject) => {
+      const state = () => Module.ccall('tazu_route', 'string', [], []).split(' ');
+      let held = false;
+      setTimeout(() => {
+        if (k.shift) window.tazuSendKey('ShiftLeft', true, true);
+        window.tazuSendKey(k.key, true, k.shift);
+        held = true;
+      }, at - (k.shift ? 8 : 4) * 40 - Date.now());
+      const look = () => {
+        const [, , , , goal, moving] = state();
+        if (held && moving === '1') {
+          window.tazuSendKey(k.key, false, k.shift);
+          if (k.shift) window.tazuSendKey('ShiftLeft', false, false);
+          held = false;
+        }
+        if (goal === '0') {
+          if (Date.now() > at + 3000) reject(new Error('the last step reached no goal'));
+          else setTimeout(look, 2);
+          return;
+        }
+        const bests = FS.stat('/home/web_user/.local/share/tazu/bests').mtime.getTime();
+        resolve({ at: bests, game: JSON.parse(Module.ccall('tazu_scores_json', 'string', [], [])).last_games[0] });
+      };
+      look();
+    }), last[i], ends)));
+    const apart = Math.abs(saved[0].at - saved[1].at);
+    console.log(`web: the two tabs saved their results ${apart} ms apart`);
+    check(apart < 100, `saved ${apart} ms apart`);
+    const games = saved.map((s) => s.game);
+    check(games[0].recording !== games[1].recording, 'the same game in both tabs');
+    await Promise.all(tabs.map((tab) => tab.evaluate(() => window.tazuFlush())));
+    await sleep(300);
+    for (const tab of tabs) await tab.close();
+    const fresh = await openPage(browser, server, '?lang=en&sw=0');
+    const kept = JSON.parse(await fresh.evaluate(() => Module.ccall('tazu_scores_json', 'string', [], []))).last_games;
+    for (const g of games)
+      check(kept.some((k) => JSON.stringify(k) === JSON.stringify(g)),
+        `the game of ${g.recording} is not in the bests: ${kept.map((k) => k.recording).join(', ')}`);
+    await fresh.click('#panel-button');
+    await sleep(300);
+    const panel = await fresh.$eval('#games', (e) => e.innerText);
+    for (const g of games)
+      check(panel.includes(`${g.date} Easy ${g.score} (${g.seconds}s)`), `the panel lacks ${g.date} ${g.score}`);
+    await fresh.screenshot({ path: path.join(shots, 'desktop-panel-two-tabs.png') });
+    await fresh.close();
+  });
+}
+
 (async () => {
   const t0 = Date.now();
   if (!only || only.test('fonts')) {
@@ -669,7 +767,8 @@ async function goalTest(browser, server) {
   const runs = [inBrowser((browser) => goalTest(browser, server)),
     inBrowser((browser) => gameAndLinks(browser, server)),
     inBrowser((browser) => optionsAndInput(browser, server)),
-    inBrowser((browser) => tabsAndStorage(browser, server))];
+    inBrowser((browser) => tabsAndStorage(browser, server)),
+    inBrowser((browser) => twoWinsTest(browser, server))];
   if (!only || only.test('wasm')) runs.push(wasmUnitTests(), wasmScenarios());
   const ends = await Promise.allSettled(runs);
   await server.close();

@@ -93,7 +93,15 @@ std::string UserFolderPath(UserFolder kind) {
   return base;
 }
 
-FolderNames UserFolderNames() { return FolderNames::Xdg; }
+// In a page the folders are the page's own, kept in the browser's storage:
+// no player sees them.
+FolderNames UserFolderNames() {
+#ifdef __EMSCRIPTEN__
+  return FolderNames::Browser;
+#else
+  return FolderNames::Xdg;
+#endif
+}
 
 bool MakeFolder(const std::string& dir, std::string* error) {
   if (dir.empty() || !IsAbsolutePath(dir)) {
