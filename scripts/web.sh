@@ -9,7 +9,10 @@
 #                           bare page
 #   scripts/web.sh probe    the toolchain alone: a tiny page with SDL's window
 #                           surface and FreeType text, opened headless
-# TAZU_JOBS=N limits the parallel jobs (default 8).
+# TAZU_JOBS=N limits the parallel jobs (default 8). The libraries and the
+# compiles are kept outside the clone, so a fresh clone builds in seconds;
+# TAZU_DEPS_DIR=DIR and TAZU_CCACHE_DIR=DIR move those caches (empty
+# folders time a cold build), TAZU_CCACHE=off compiles everything.
 set -euo pipefail
 trap 'echo "web.sh: line $LINENO failed: $BASH_COMMAND" >&2' ERR
 cd "$(dirname "${BASH_SOURCE[0]}")/.."

@@ -96,19 +96,33 @@ async function wasmUnitTests() {
     bad.join(', '));
 }
 
+// body(item) for every item, at most n at a time; resolves to their results
+// in the items' order.
+async function eachAtMost(n, items, body) {
+  const results = [];
+  let next = 0;
+  await Promise.all(Array.from({ length: n }, async () => {
+    while (next < items.length) {
+      const i = next++;
+      results[i] = await body(items[i]);
+    }
+  }));
+  return results;
+}
+
 // The scenario runner itself in wasm: each scenario's output as tazu-script
-// prints it, against the native runner's, all side by side.
+// prints it, against the native runner's, a few side by side.
 async function wasmScenarios() {
   const dir = path.join(root, 'tests', 'scenarios');
   const names = fs.readdirSync(dir).filter((n) => n.endsWith('.tazu')).sort();
-  const same = await Promise.all(names.map(async (n) => {
+  const same = await eachAtMost(4, names, async (n) => {
     const file = path.join(dir, n);
     const [native, wasm] = await Promise.all([
       run(path.join(out, 'native', 'tazu-script'), [file], {}),
       run('node', ['--no-experimental-fetch', path.join(out, 'wasm', 'tazu-script.js'), file],
         { env: { ...process.env, TAZU_FONT_DIR: path.join(site, 'fonts') } })]);
     return native.status === wasm.status && Buffer.compare(native.stdout, wasm.stdout) === 0;
-  }));
+  });
   const differ = names.filter((n, i) => !same[i]);
   result(`tazu-script in wasm prints what the native one does (${names.length} scenarios)`,
     differ.length === 0, differ.join(', '));
