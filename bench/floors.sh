@@ -10,7 +10,9 @@
 #   CPU in % of one core, summed over the threads from
 #   /proc/PID/task/*/schedstat (the median of ROUNDS rounds of SECONDS each),
 #   the busiest threads, resident memory and threads;
-#   the start to the first frame (bench/first_frame.c, median of 5 starts);
+#   the start to the first frame (bench/first_frame.c, the median of
+#   2 x ROUNDS starts: a start is a few tens of ms, and a loaded machine
+#   stretches single ones);
 #   the system calls a tick while idle at 1x (strace -c -f).
 # Then the goals, as ratios: turning <= 2x bare present at 1x and <= 1x at
 # 2x; idle <= 1.2x bare waking; resident memory <= bare waking's + 5 MB at
@@ -105,9 +107,10 @@ syscalls() {
   cp "$out" "$X_TMP/strace-$2.txt"
 }
 
-startup() {  # startup GAME KEY: median of 5 starts to the first frame
+starts=$((2 * rounds))
+startup() {  # startup GAME KEY: median of the starts to the first frame
   local times=() i t
-  for ((i = 0; i < 5; i++)); do
+  for ((i = 0; i < starts; i++)); do
     if t=$("$first" "$1" --scale 1); then times+=("$t"); fi
     sleep 0.3
   done
@@ -200,7 +203,7 @@ for s in 1 2; do
   row "bare presenting 25/s ${s}x" "bare-present-$s"
   row "bare waking every 40 ms ${s}x" "bare-idle-$s"
 done
-echo "First frame, ms (median of 5; each start)"
+echo "First frame, ms (median of $starts starts; each start)"
 for ((i = 0; i < ${#games[@]}; i++)); do
   printf '  %-34s %7s   (%s)\n' "${games[$i]}/tazu" "${R_first[g$i]}" "${R_firsts[g$i]}"
 done
@@ -231,7 +234,7 @@ for s in 1 2; do
   goal "RSS - bare waking's, ${s}x" "$(awk -v a="$rss" -v b="${R_rss[bare-idle-$s]}" 'BEGIN { printf "%+.1f", a - b }') MB" \
     "<= +5 MB" "$rss <= ${R_rss[bare-idle-$s]} + 5"
 done
-goal "first frame (median)" "${R_first[g0]} ms" "<= 50 ms" "${R_first[g0]} <= 50"
+goal "first frame (median of $starts)" "${R_first[g0]} ms" "<= 50 ms" "${R_first[g0]} <= 50"
 goal "writes a tick, idle" "${S_writes[g0-1x]}" "<= 1" "${S_writes[g0-1x]} <= 1"
 # A look for new pads once a second polls SDL's two device monitors: a
 # tick itself polls nothing when there are fewer than one a tick.
