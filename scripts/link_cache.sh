@@ -41,9 +41,9 @@ fi
 "$@"
 mkdir -p "$dir"
 # Written aside and moved in whole, so that a link beside it never reads
-# half an entry; the newest few dozen are kept.
+# half an entry; the newest two dozen are kept.
 tmp=$(mktemp -d "$dir/.new.XXXXXX")
 for f in "${outputs[@]}"; do [[ -f $f ]] && cp "$f" "$tmp/"; done
 touch "$tmp/done"
 mv -T "$tmp" "$kept" 2>/dev/null || rm -rf "$tmp"
-(cd "$dir" && ls -t | tail -n +49 | xargs -r rm -rf) || true
+(cd "$dir" && ls -t | tail -n +25 | xargs -r rm -rf) || true
