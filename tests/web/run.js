@@ -589,7 +589,8 @@ async function route(page) {
     (await page.evaluate(() => Module.ccall('tazu_route', 'string', [], []))).split(' ');
   return { digit, floor, heading: Number(heading), trap, goal, moving, left: Number(left) };
 }
-// The key that takes the route's next step, or turns the player to it.
+// The key that takes the route's next step (Down walks back a step), or
+// turns the player to it.
 const kHeading = [0, 0, 270, 90, 180, 0];
 function routeKey(r) {
   const dir = Number(r.digit);
@@ -602,7 +603,7 @@ function routeKey(r) {
     key = turn === 0 ? 'ArrowUp' : turn === 180 ? 'ArrowDown' : turn === 90 ? 'ArrowRight' : 'ArrowLeft';
   }
   if (r.floor === '3') key = r.trap === '0' ? 'ArrowUp' : 'ArrowDown';
-  return { key, shift, step: turn === 0 };
+  return { key, shift, step: turn === 0 || turn === 180 };
 }
 // Walks the maze's own route by keys, as the game's soak tools do, to the
 // goal (null); or, short, up to the goal's doorstep, giving the last
