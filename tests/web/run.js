@@ -605,7 +605,8 @@ async function beginGame(page, longest) {
   }
   throw new Error(`no maze of 40 with a route of at most ${longest} steps`);
 }
-// The key that takes the route's next step, or turns the player to it.
+// The key that takes the route's next step (Down walks back a step), or
+// turns the player to it.
 const kHeading = [0, 0, 270, 90, 180, 0];
 function routeKey(r) {
   const dir = Number(r.digit);
@@ -618,7 +619,6 @@ function routeKey(r) {
     key = turn === 0 ? 'ArrowUp' : turn === 180 ? 'ArrowDown' : turn === 90 ? 'ArrowRight' : 'ArrowLeft';
   }
   if (r.floor === '3') key = r.trap === '0' ? 'ArrowUp' : 'ArrowDown';
-  // A half turn is a step back: a step too.
   return { key, shift, step: turn === 0 || turn === 180 };
 }
 // Walks the maze's own route by keys, as the game's soak tools do, to the

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The Windows build under Wine, on a virtual X server of its own (a free
-# display number) with a window manager, in fresh Wine prefixes under a
-# temporary folder: the player's own files are never touched.
+# The Windows build under Wine, on two virtual X servers of its own (free
+# display numbers: the game's and the installer's) with a window manager,
+# in fresh Wine prefixes under a temporary folder: the player's own files
+# are never touched. The checks run side by side.
 #   - tazu_tests.exe (the unit tests, golden frames among them) passes;
 #   - every scenario through tazu-script.exe prints byte for byte what the
 #     native runner prints, and its last frame is the native frame;
@@ -54,8 +55,10 @@ finish() {
 }
 # Every prefix's wineserver ends with the run, however it ends.
 prefixes=()
+install_pid=""
 stop_wine() {
   local p
+  [[ -z "$install_pid" ]] || wait "$install_pid"
   for p in "${prefixes[@]}"; do WINEPREFIX=$p wineserver -k >/dev/null 2>&1; done
   x_cleanup
 }
@@ -71,23 +74,31 @@ x_start 1280x1024x24 || fail "no X server could be started"
 x_start_wm || fail "the window manager did not start"
 trap stop_wine EXIT
 
-# A prefix of its own, made once and copied for the installer's: no Mono or
-# Gecko download, no message boxes. The user's name is not ASCII, so every
-# path the game uses has letters outside ASCII.
+# Prefixes of their own, made by wineboot: no Mono or Gecko download, no
+# message boxes. The user's name is not ASCII, so every path the game uses
+# has letters outside ASCII. The game's is used as soon as wineboot is
+# done; the installer's, made beside it on its own screen, is copied once
+# its server has ended, for the installer's first page.
 export WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all WINEARCH=win64
 export USER="プレイヤー" LOGNAME="プレイヤー"
 new_prefix() {  # new_prefix DIR
-  WINEPREFIX=$1 wineboot -i >"$X_TMP/wineboot.log" 2>&1 && WINEPREFIX=$1 wineserver -w
+  WINEPREFIX=$1 wineboot -i >"$1.log" 2>&1
 }
+prefixes=("$X_TMP/prefix" "$X_TMP/install" "$X_TMP/setup-page")
 t0=$SECONDS
-new_prefix "$X_TMP/pristine" || fail "wineboot could not make a prefix: $(tail -n 5 "$X_TMP/wineboot.log")"
-for p in prefix install setup-page; do
-  cp -a "$X_TMP/pristine" "$X_TMP/$p"
-  prefixes+=("$X_TMP/$p")
-done
+(
+  export DISPLAY=$install_display
+  if new_prefix "$X_TMP/install" && WINEPREFIX=$X_TMP/install wineserver -w &&
+    cp -a "$X_TMP/install" "$X_TMP/setup-page"; then
+    echo ok >"$X_TMP/install.ready"
+  else
+    echo failed >"$X_TMP/install.ready"
+  fi
+) &
+install_pid=$!
+new_prefix "$X_TMP/prefix" || fail "wineboot could not make a prefix: $(tail -n 5 "$X_TMP/prefix.log")"
 export WINEPREFIX=$X_TMP/prefix
 echo "a Wine prefix in $((SECONDS - t0)) s"
-wineserver -p >/dev/null 2>&1
 
 # ready FILE: waits until the build writes "ok" in FILE (none: at once);
 # fails when it writes "failed" or ends without a word.
@@ -424,7 +435,7 @@ play_game() {
 # Its first page, to look at.
 installer_page() {
   local setup=$out/tazu-$version-setup.exe
-  ready "$packaged" || return
+  ready "$packaged" && ready "$X_TMP/install.ready" || return
   export WINEPREFIX=$X_TMP/setup-page DISPLAY=$install_display
   wine "$setup" >/dev/null 2>&1 &
   local spid=$! swid="" i
@@ -445,11 +456,13 @@ installer_page() {
 installer_test() {
   local setup=$out/tazu-$version-setup.exe
   ready "$packaged" || { bad "the packages were not made"; return; }
+  ready "$X_TMP/install.ready" || { bad "wineboot could not make the installer's prefix: $(tail -n 5 "$X_TMP/install.log")"; return; }
   export WINEPREFIX=$X_TMP/install DISPLAY=$install_display
   local before
   before=$(cd "$X_TMP/install" && find . -path ./drive_c/windows -prune -o -type f -print | LC_ALL=C sort)
+  # The installer has finished when it ends (the uninstaller, below, runs
+  # on as a copy of itself).
   wine "$setup" /S >"$X_TMP/setup.log" 2>&1
-  wineserver -w
   local app start
   app="$(profile "$WINEPREFIX")/AppData/Local/Programs/tazu"
   start="$(profile "$WINEPREFIX")/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Tazu.lnk"
@@ -486,8 +499,8 @@ installer_test() {
   else
     bad "the installed game opened no window: $(cat "$X_TMP/installed.log")"
     kill "$ipid" 2>/dev/null
+    wineserver -w
   fi
-  wineserver -w
   local player
   player="$(profile "$WINEPREFIX")/AppData/Roaming/tazu/tazu.conf"
   [[ -f "$player" ]] || bad "the installed game wrote no settings file"

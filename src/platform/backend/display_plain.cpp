@@ -7,7 +7,7 @@
 #include "platform/internal.h"
 #include "platform/messages.h"
 
-bool ChooseDisplay() { return true; }
+bool ChooseDisplay(bool /*tell*/) { return true; }
 
 void SayCannotOpenDisplay() {
   std::fprintf(stderr, "tazu: cannot open a window: %s\n", SDL_GetError());

@@ -5,6 +5,9 @@
 #include <initializer_list>
 #include <iterator>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/internal.h"
@@ -60,9 +63,7 @@ struct Choice {
   const char* family;
 };
 
-}  // namespace
-
-std::vector<FontFile> FindFontFiles(bool latin) {
+std::vector<FontFile> Search(bool latin) {
   const Choice japanese[] = {{"IPAMincho", "IPAMincho"},
                              {"IPAexMincho", "IPAexMincho"},
                              {"Mincho:lang=ja", nullptr},
@@ -80,6 +81,45 @@ std::vector<FontFile> FindFontFiles(bool latin) {
   }
   FcFini();
   return files;
+}
+
+// Fontconfig reading its configuration is a good part of a start: the
+// search made ahead, while the window system starts, and its finds (the
+// Japanese face's, the Latin one's) kept for the first ask.
+struct Ahead {
+  std::thread thread;
+  std::vector<FontFile> found[2];
+  bool done[2] = {false, false};
+  ~Ahead() {
+    if (thread.joinable()) thread.join();
+  }
+};
+Ahead ahead;
+
+}  // namespace
+
+void SearchFontsAhead(bool latinToo) {
+  if (ahead.thread.joinable()) return;
+  try {
+    ahead.thread = std::thread([latinToo] {
+      ahead.found[0] = Search(false);
+      ahead.done[0] = true;
+      if (latinToo) {
+        ahead.found[1] = Search(true);
+        ahead.done[1] = true;
+      }
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: FindFontFiles searches when asked.
+  }
+}
+
+std::vector<FontFile> FindFontFiles(bool latin) {
+  if (ahead.thread.joinable()) ahead.thread.join();
+  const int k = latin ? 1 : 0;
+  if (!ahead.done[k]) return Search(latin);
+  ahead.done[k] = false;
+  return std::move(ahead.found[k]);
 }
 
 std::string MissingFontRemedy(bool japanese, bool latin) {
