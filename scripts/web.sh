@@ -11,8 +11,9 @@
 #                           surface and FreeType text, opened headless
 # TAZU_JOBS=N limits the parallel jobs (default 8). The libraries and the
 # compiles are kept outside the clone, so a fresh clone builds in seconds;
-# TAZU_DEPS_DIR=DIR and TAZU_CCACHE_DIR=DIR move those caches (empty
-# folders time a cold build), TAZU_CCACHE=off compiles everything.
+# TAZU_DEPS_DIR=DIR, TAZU_CCACHE_DIR=DIR and TAZU_LINK_CACHE_DIR=DIR (the
+# wasm links) move those caches (empty folders time a cold build);
+# TAZU_CCACHE=off compiles and links everything.
 set -euo pipefail
 trap 'echo "web.sh: line $LINENO failed: $BASH_COMMAND" >&2' ERR
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -90,6 +91,12 @@ stage_done set-up
 # clone (scripts/compiler_cache.sh); Ninja, as ./check's builds.
 source scripts/compiler_cache.sh
 mapfile -t cache_args < <(compiler_cache_args "$root")
+# The wasm links too (scripts/link_cache.sh), beside the compiles.
+link_args=()
+if [[ ${#cache_args[@]} -gt 0 ]]; then
+  links=${TAZU_LINK_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/tazu-links}
+  link_args=("-DCMAKE_CXX_LINKER_LAUNCHER=$root/scripts/link_cache.sh;$links;$root")
+fi
 generator=(-G Ninja)
 # A build folder an older web.sh made with another generator starts again.
 fresh_generator() {
@@ -152,7 +159,7 @@ if [[ "$what" != build ]]; then wasm_targets+=(tazu_tests tazu-script); fi
 fresh_generator "$out/wasm"
 emcmake cmake "${generator[@]}" -S . -B "$out/wasm" -DCMAKE_BUILD_TYPE=Release \
   -DTAZU_PLATFORM=web -DTAZU_WEB_PREFIX="$prefix" -DTAZU_HOST_TOOLS_DIR="$out/native" \
-  -DTAZU_DEV=ON -DTAZU_BENCH=OFF "${cache_args[@]}" >"$out/wasm.log" 2>&1 ||
+  -DTAZU_DEV=ON -DTAZU_BENCH=OFF "${cache_args[@]}" "${link_args[@]}" >"$out/wasm.log" 2>&1 ||
   { tail -n 20 "$out/wasm.log"; exit 1; }
 wait "$native_pid"
 stage_done native-and-wasm-configure

@@ -153,7 +153,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tazu_merge_bests(const char* basePat
 // game's soak tools do: the route's next step (a direction digit, or - at
 // the goal), the floor, the heading, the trap room's hole, whether the
 // goal shows, whether a move is under way (the tests wait on its start
-// and its end) and how many steps the route has left.
+// and its end), how many steps the route has left and whether a game is
+// in play.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tazu_route() {
   static std::string text;
   const TazuModule& t = mdlTazu;
@@ -161,7 +162,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tazu_route() {
          " " + std::to_string(t.PlayerCell.floor) + " " + std::to_string(t.Heading) + " " +
          std::to_string(t.TrapHoleLevel) + " " + std::to_string(t.GoalShown) + " " +
          (t.Action != kActNone || t.ActionFrames != 0 ? "1" : "0") + " " +
-         std::to_string(mdlMake.SolutionPath.size());
+         std::to_string(mdlMake.SolutionPath.size()) + " " + (t.Playing != kFalse ? "1" : "0");
   return text.c_str();
 }
 

@@ -585,9 +585,25 @@ async function tabsAndStorage(browser, server) {
 
 // The game's route as the page tells it (tazu_route).
 async function route(page) {
-  const [digit, floor, heading, trap, goal, moving, left] =
+  const [digit, floor, heading, trap, goal, moving, left, playing] =
     (await page.evaluate(() => Module.ccall('tazu_route', 'string', [], []))).split(' ');
-  return { digit, floor, heading: Number(heading), trap, goal, moving, left: Number(left) };
+  return { digit, floor, heading: Number(heading), trap, goal, moving, left: Number(left), playing };
+}
+// Begins an Easy game from the title on a maze whose route has at most
+// longest steps: a longer one is given up (Escape) and another begun, so
+// that a won game takes its time from the page rather than from the draw
+// of the maze (Easy routes run from about 20 steps to over 200).
+async function beginGame(page, longest) {
+  const playing = (want) => page.waitForFunction(
+    (w) => Module.ccall('tazu_route', 'string', [], []).split(' ')[7] === w, { polling: 10 }, want);
+  for (let tries = 0; tries < 40; tries++) {
+    await page.keyboard.press('Space');
+    await playing('1');
+    if ((await route(page)).left <= longest) return;
+    await page.keyboard.press('Escape');
+    await playing('0');
+  }
+  throw new Error(`no maze of 40 with a route of at most ${longest} steps`);
 }
 // The key that takes the route's next step (Down walks back a step), or
 // turns the player to it.
@@ -639,8 +655,7 @@ async function goalTest(browser, server) {
   await test('a won Easy game: its best survives a reload, its link fits in 4 KB', async () => {
     await firstVisit(browser, server);
     const page = await openPage(browser, server, '?lang=en&sw=0');
-    await tap(page, 'Space');
-    await sleep(200);
+    await beginGame(page, 80);
     const won = (await walkRoute(page, false)) === null;
     check(won, 'the goal was not reached');
     await sleep(500);
@@ -690,10 +705,9 @@ async function twoWinsTest(browser, server) {
     const tabs = [];
     for (let i = 0; i < 2; i++) tabs.push(await openPage(browser, server, '?lang=en&sw=0', undefined, true));
     for (const tab of tabs) {
-      await tap(tab, 'Space');
+      await beginGame(tab, 60);
       check(await tab.evaluate(() => !document.hidden), 'a tab is hidden');
     }
-    await sleep(200);
     const last = await Promise.all(tabs.map((tab) => walkRoute(tab, true)));
     if (!last.every((k) => k)) {
       const now = await Promise.all(tabs.map(route));

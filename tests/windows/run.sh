@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The Windows build under Wine, on a virtual X server of its own (a free
-# display number) with a window manager, in fresh Wine prefixes under a
-# temporary folder: the player's own files are never touched.
+# The Windows build under Wine, on two virtual X servers of its own (free
+# display numbers: the game's and the installer's) with a window manager,
+# in fresh Wine prefixes under a temporary folder: the player's own files
+# are never touched. The checks run side by side.
 #   - tazu_tests.exe (the unit tests, golden frames among them) passes;
 #   - every scenario through tazu-script.exe prints byte for byte what the
 #     native runner prints, and its last frame is the native frame;
