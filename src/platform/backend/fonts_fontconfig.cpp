@@ -1,6 +1,7 @@
 // The font files on Linux, found through fontconfig: the Japanese Mincho
 // face (IPAMincho first) and the Latin face the translations are drawn in.
 #include <fontconfig/fontconfig.h>
+#include <malloc.h>
 
 #include <initializer_list>
 #include <iterator>
@@ -100,6 +101,9 @@ Ahead ahead;
 
 void SearchFontsAhead(bool latinToo) {
   if (ahead.thread.joinable()) return;
+  // One heap for the process: a thread's own would stay resident after it,
+  // and the game's one thread gains nothing from more.
+  mallopt(M_ARENA_MAX, 1);
   try {
     ahead.thread = std::thread([latinToo] {
       ahead.found[0] = Search(false);
@@ -115,7 +119,12 @@ void SearchFontsAhead(bool latinToo) {
 }
 
 std::vector<FontFile> FindFontFiles(bool latin) {
-  if (ahead.thread.joinable()) ahead.thread.join();
+  if (ahead.thread.joinable()) {
+    ahead.thread.join();
+    // What fontconfig held is all free now: its pages go back rather than
+    // stay resident for the game's life.
+    malloc_trim(0);
+  }
   const int k = latin ? 1 : 0;
   if (!ahead.done[k]) return Search(latin);
   ahead.done[k] = false;
