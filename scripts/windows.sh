@@ -15,7 +15,7 @@
 # machine: the generators the cross build runs, and the runner the tests
 # compare with. Both trees compile through ccache outside the clone
 # (scripts/compiler_cache.sh; TAZU_CCACHE=off without, TAZU_CCACHE_DIR
-# elsewhere), and TAZU_DEPS_CACHE moves the libraries' cache: empty ones
+# elsewhere), and TAZU_DEPS_DIR moves the libraries' cache: empty ones
 # time a build from nothing. TAZU_JOBS=N limits the parallel jobs (8).
 set -euo pipefail
 windows_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

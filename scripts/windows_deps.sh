@@ -6,7 +6,7 @@
 # sources Debian's googletest package installs; kept in a cache outside the
 # clone:
 #   ${XDG_CACHE_HOME:-$HOME/.cache}/tazu-deps/windows-<versions>-<recipe>/
-# (TAZU_DEPS_CACHE names another folder for it: an empty one, say, to time
+# (TAZU_DEPS_DIR names another folder for it: an empty one, say, to time
 # a build from nothing.)
 # The key names the source versions; the recipe hash covers this file and
 # the toolchain file, so a change to either builds afresh. A finished tree
@@ -20,7 +20,7 @@
 # machine's package lists carry without needing deb-src lists)
 windows_dep_sources=(libsdl2:libsdl2-2.0-0 freetype:libfreetype6 libpng1.6:libpng16-16 musl:musl-dev)
 windows_triple=x86_64-w64-mingw32
-windows_cache=${TAZU_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tazu-deps}
+windows_cache=${TAZU_DEPS_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/tazu-deps}
 
 # "name=version" per source package, one a line, then the compiler's,
 # zlib's and GoogleTest's versions. One apt-cache call: each is slow.
