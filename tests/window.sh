@@ -15,7 +15,9 @@ source "$src/scripts/xsession.sh"
 fail() { x_fail window "$@"; }
 ok() { x_ok "$@"; }
 
-x_launch "$game"
+# On this maze the start's way out is ahead, north: Up walks at once,
+# however late a loaded machine shows it.
+x_launch "$game" "" --seed 6
 ok "window $wid"
 
 # wm_name_is TEXT: WM_NAME holds TEXT in an encoding it names (not the
@@ -108,27 +110,14 @@ n=$(x_count "$X_TMP/play0.png" 0 354 320 14 255 255 255)
 [[ $n -eq 0 ]] || fail "the bar of a new game shows a position line before any move (play0.png)"
 ok "the first view and bar are drawn"
 
-# A held Up walks: the view changes. The start cell is a corner, with its
-# way out north (ahead) or east; when ahead is a wall, turn right first.
-# Up stays down until the view changes, so that a tick sees it held however
-# late the loaded machine runs the game (a tap between two ticks does
-# nothing). A wall ahead changes nothing: a few seconds' wait says so.
+# A held Up walks: the view changes. Up stays down until it does, so that
+# a tick sees it held however late the loaded machine runs the game (a tap
+# between two ticks does nothing).
 xdotool keydown Up
-take_until play1 only:3 differs play0 play1
+take_until play1 10 differs play0 play1
 xdotool keyup Up
 n=$(x_diff "$X_TMP/play0.png" "$X_TMP/play1.png" 0 0 320 320)
-if [[ ${n:-0} -eq 0 ]]; then
-  echo "note: a wall ahead of the start; turning right"
-  x_hold Right 0.1
-  take_until play2 10 differs play1 play2
-  n=$(x_diff "$X_TMP/play1.png" "$X_TMP/play2.png" 0 0 320 320)
-  [[ ${n:-0} -gt 0 ]] || fail "a held Right did not turn the view (play2.png)"
-  xdotool keydown Up
-  take_until play3 10 differs play2 play3
-  xdotool keyup Up
-  n=$(x_diff "$X_TMP/play2.png" "$X_TMP/play3.png" 0 0 320 320)
-  [[ ${n:-0} -gt 0 ]] || fail "a held Up changed nothing, facing north or east (play3.png)"
-fi
+[[ ${n:-0} -gt 0 ]] || fail "a held Up changed nothing (play1.png)"
 ok "held Up walks ($n view pixels changed)"
 # The view changes on a step's first frame, the bar's position line at its
 # end.
