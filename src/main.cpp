@@ -325,9 +325,7 @@ int main(int argc, char** argv) {
     Warn(error);
     return 1;
   }
-  PrepareWindow(settings.lang != "ja");
   if (!OpenGame(&error) || !ChooseLanguage(settings.lang, &error)) {
-    UnprepareWindow();
     Warn(error);
     return 1;
   }

@@ -18,18 +18,14 @@ struct FontFile {
 // The files to try for the Japanese face, or the Latin one, best first:
 // the platform's backend finds them (backend/fonts_*.cpp).
 std::vector<FontFile> FindFontFiles(bool latin);
-// Starts looking for the Japanese face's files (and the Latin one's) on a
-// thread of its own; FindFontFiles then takes what it found. A no-op where
-// finding them costs nothing.
-void SearchFontsAhead(bool latinToo);
 // What the player does when the Japanese face, the Latin one or both are
 // not found ("install the Debian package ...").
 std::string MissingFontRemedy(bool japanese, bool latin);
 
 // The display the window opens on, from the platform's backend
 // (backend/display_*.cpp). Before SDL starts: may choose SDL's driver;
-// false, having said why (when tell), when there is no display to open.
-bool ChooseDisplay(bool tell = true);
+// false, having said why, when there is no display to open.
+bool ChooseDisplay();
 // The window could not be opened: says why, and what to do.
 void SayCannotOpenDisplay();
 

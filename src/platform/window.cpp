@@ -145,13 +145,8 @@ void CheckFrame(bool last) {
   SayIfClamped(f);
 }
 
-// SDL's video started by PrepareWindow, for the window to come.
-bool videoReady = false;
-
 bool CreateWindow(const std::vector<uint32_t>& iconRgba, int scale) {
-  const bool ready = videoReady;
-  videoReady = false;
-  if (!ready && SDL_Init(SDL_INIT_VIDEO) != 0) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     SDL_Quit();  // also shuts down what SDL had set up before failing (D-Bus)
     return false;
   }
@@ -322,18 +317,6 @@ struct Run {
 Run run;
 
 }  // namespace
-
-void PrepareWindow(bool latinToo) {
-  SearchFontsAhead(latinToo);
-  if (videoReady || !ChooseDisplay(false)) return;
-  videoReady = SDL_Init(SDL_INIT_VIDEO) == 0;
-  if (!videoReady) SDL_Quit();
-}
-
-void UnprepareWindow() {
-  if (videoReady) SDL_Quit();
-  videoReady = false;
-}
 
 bool OpenWindow(const GameHandlers& opening, const std::vector<uint32_t>& iconRgba, int scale,
                 WindowPlace* place) {

@@ -133,14 +133,6 @@ struct WindowPlace {
   bool fullscreen = false;
 };
 
-// Before the game opens (OpenGame): the window system started, and the
-// fonts looked for beside it (latinToo: the Latin face's as well), the two
-// longest parts of a start side by side. Quiet: what fails here is tried
-// again, and told, when the window opens.
-void PrepareWindow(bool latinToo);
-// The game does not open after all: what PrepareWindow started, stopped.
-void UnprepareWindow();
-
 // The window's life in three calls, for a loop of any kind (a browser's
 // frames): OpenWindow, then StepWindow until it says the window is
 // closing, then CloseWindow. None of them waits.

@@ -61,7 +61,7 @@ void CannotOpenDisplay() {
 
 }  // namespace
 
-bool ChooseDisplay(bool tell) {
+bool ChooseDisplay() {
   // Left to itself SDL falls back to an invisible offscreen window when the
   // display cannot be reached; only a real display will do, unless a driver
   // was asked for by name.
@@ -69,7 +69,6 @@ bool ChooseDisplay(bool tell) {
   std::string drivers = DisplayNamed("DISPLAY") != nullptr ? "x11" : "";
   if (WaylandReachable()) drivers += drivers.empty() ? "wayland" : ",wayland";
   if (drivers.empty()) {
-    if (!tell) return false;
     if (DisplayNamed("WAYLAND_DISPLAY") == nullptr) NoDisplay();
     else CannotOpenDisplay();
     return false;

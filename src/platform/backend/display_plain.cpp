@@ -7,7 +7,7 @@
 #include "platform/internal.h"
 #include "platform/messages.h"
 
-bool ChooseDisplay(bool /*tell*/) { return true; }
+bool ChooseDisplay() { return true; }
 
 void SayCannotOpenDisplay() {
   std::fprintf(stderr, "tazu: cannot open a window: %s\n", SDL_GetError());

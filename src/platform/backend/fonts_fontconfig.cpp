@@ -1,14 +1,10 @@
 // The font files on Linux, found through fontconfig: the Japanese Mincho
 // face (IPAMincho first) and the Latin face the translations are drawn in.
 #include <fontconfig/fontconfig.h>
-#include <malloc.h>
 
 #include <initializer_list>
 #include <iterator>
 #include <string>
-#include <system_error>
-#include <thread>
-#include <utility>
 #include <vector>
 
 #include "platform/internal.h"
@@ -64,7 +60,9 @@ struct Choice {
   const char* family;
 };
 
-std::vector<FontFile> Search(bool latin) {
+}  // namespace
+
+std::vector<FontFile> FindFontFiles(bool latin) {
   const Choice japanese[] = {{"IPAMincho", "IPAMincho"},
                              {"IPAexMincho", "IPAexMincho"},
                              {"Mincho:lang=ja", nullptr},
@@ -82,53 +80,6 @@ std::vector<FontFile> Search(bool latin) {
   }
   FcFini();
   return files;
-}
-
-// Fontconfig reading its configuration is a good part of a start: the
-// search made ahead, while the window system starts, and its finds (the
-// Japanese face's, the Latin one's) kept for the first ask.
-struct Ahead {
-  std::thread thread;
-  std::vector<FontFile> found[2];
-  bool done[2] = {false, false};
-  ~Ahead() {
-    if (thread.joinable()) thread.join();
-  }
-};
-Ahead ahead;
-
-}  // namespace
-
-void SearchFontsAhead(bool latinToo) {
-  if (ahead.thread.joinable()) return;
-  // One heap for the process: a thread's own would stay resident after it,
-  // and the game's one thread gains nothing from more.
-  mallopt(M_ARENA_MAX, 1);
-  try {
-    ahead.thread = std::thread([latinToo] {
-      ahead.found[0] = Search(false);
-      ahead.done[0] = true;
-      if (latinToo) {
-        ahead.found[1] = Search(true);
-        ahead.done[1] = true;
-      }
-    });
-  } catch (const std::system_error&) {
-    // No thread to be had: FindFontFiles searches when asked.
-  }
-}
-
-std::vector<FontFile> FindFontFiles(bool latin) {
-  if (ahead.thread.joinable()) {
-    ahead.thread.join();
-    // What fontconfig held is all free now: its pages go back rather than
-    // stay resident for the game's life.
-    malloc_trim(0);
-  }
-  const int k = latin ? 1 : 0;
-  if (!ahead.done[k]) return Search(latin);
-  ahead.done[k] = false;
-  return std::move(ahead.found[k]);
 }
 
 std::string MissingFontRemedy(bool japanese, bool latin) {

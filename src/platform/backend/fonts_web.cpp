@@ -13,8 +13,6 @@ std::vector<FontFile> FindFontFiles(bool latin) {
   return {{folder + "ipam.ttf", 0}};
 }
 
-void SearchFontsAhead(bool /*latinToo*/) {}
-
 std::string MissingFontRemedy(bool japanese, bool latin) {
   const char* files = japanese && latin ? "fonts/ipam.ttf and fonts/DejaVuSans.ttf"
                       : japanese        ? "fonts/ipam.ttf"
