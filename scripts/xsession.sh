@@ -328,3 +328,54 @@ x_wait_picture() {
     sleep 0.2
   done
 }
+
+# x_walk_to_goal RECORDINGS RUNNER POLL TRIES: plays the game in the window
+# to its goal with xdotool, each move read off the game's own route: the
+# newest kept recording in RECORDINGS, replayed by RUNNER to a `state` line,
+# every POLL seconds, at most TRIES times. A key is held over a tick or two,
+# never over a whole action, and pressed only when no action runs. Sets
+# X_MOVES; x_field NAME reads the last state. False when the goal was not
+# reached, X_WHY saying why.
+x_field() { sed -n "s/^$1=//p" "$X_TMP/state.txt"; }
+x_press() {  # x_press [shift] KEY
+  if [[ $1 == shift ]]; then
+    xdotool keydown shift keydown "$2"; sleep 0.08; xdotool keyup "$2" keyup shift
+  else
+    xdotool keydown "$1"; sleep 0.08; xdotool keyup "$1"
+  fi
+}
+x_walk_to_goal() {
+  local recs=$1 runner=$2 poll=$3 tries=$4 i rec route heading floor d want turn
+  X_MOVES=0
+  for ((i = 0; i < tries; i++)); do
+    sleep "$poll"
+    rec=$(ls "$recs"/*.tazu 2>/dev/null | tail -n1)
+    [[ -n "$rec" ]] || continue
+    { cat "$rec"; echo; echo state; } | "$runner" 2>/dev/null >"$X_TMP/state.txt" || continue
+    [[ "$(x_field GoalShown)" == -1 ]] && return 0
+    [[ "$(x_field ActionFrames)" == 0 ]] || continue
+    route=$(x_field SolutionPath)
+    heading=$(x_field Heading)
+    floor=$(x_field PlayerCell | cut -d, -f1)
+    if [[ $floor == 3 ]]; then  # a trap room: back out the way it came
+      [[ "$(x_field TrapHoleLevel)" == 0 ]] && x_press shift Up || x_press shift Down
+      continue
+    fi
+    d=${route:0:1}
+    case $d in
+      0) x_press shift Up ;;
+      1) x_press shift Down ;;
+      *)
+        case $d in
+          5) want=0 ;; 3) want=90 ;; 4) want=180 ;; 2) want=270 ;;
+          *) X_WHY="no route left ($route)"; return 1 ;;
+        esac
+        turn=$(((want - ${heading%%.*} + 360) % 360))
+        case $turn in 0) x_press Up ;; 270) x_press Left ;; *) x_press Right ;; esac
+        ;;
+    esac
+    X_MOVES=$((X_MOVES + 1))
+  done
+  X_WHY="the goal was not reached in $X_MOVES moves"
+  return 1
+}

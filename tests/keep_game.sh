@@ -35,51 +35,11 @@ sleep 0.2
 xdotool key space
 x_wait_caption "$wid" '^タズウ-Easy\(10×10\)$' 10 || fail "Space did not start an Easy game"
 
-# The state now: the kept recording so far, replayed, and a `state` line.
-current() { ls "$recs"/*.tazu 2>/dev/null | tail -n1; }
-state() {
-  local rec
-  rec=$(current)
-  [[ -n "$rec" ]] || return 1
-  { cat "$rec"; echo; echo state; } | "$script" 2>/dev/null >"$X_TMP/state.txt" || return 1
-}
-field() { sed -n "s/^$1=//p" "$X_TMP/state.txt"; }
-press() {  # press [shift] KEY: held over a tick or two, not over a whole action
-  if [[ $1 == shift ]]; then
-    xdotool keydown shift keydown "$2"; sleep 0.08; xdotool keyup "$2" keyup shift
-  else
-    xdotool keydown "$1"; sleep 0.08; xdotool keyup "$1"
-  fi
-}
-
-moves=0
-for ((i = 0; i < 400; i++)); do
-  sleep 0.3
-  state || continue
-  [[ "$(field GoalShown)" == -1 ]] && break
-  [[ "$(field ActionFrames)" == 0 ]] || continue
-  route=$(field SolutionPath)
-  heading=$(field Heading)
-  floor=$(field PlayerCell | cut -d, -f1)
-  if [[ $floor == 3 ]]; then  # a trap room: back out the way it came
-    [[ "$(field TrapHoleLevel)" == 0 ]] && press shift Up || press shift Down
-    continue
-  fi
-  d=${route:0:1}
-  case $d in
-    0) press shift Up ;;
-    1) press shift Down ;;
-    *)
-      case $d in 5) want=0 ;; 3) want=90 ;; 4) want=180 ;; 2) want=270 ;; *) fail "no route left ($route)" ;; esac
-      turn=$(( (want - ${heading%%.*} + 360) % 360 ))
-      case $turn in 0) press Up ;; 270) press Left ;; *) press Right ;; esac
-      ;;
-  esac
-  moves=$((moves + 1))
-done
-[[ "$(field GoalShown)" == -1 ]] || fail "the goal was not reached in $moves moves"
-score=$(field Score)
-seconds=$(field ElapsedSeconds)
+# Each move off the game's own route, read from the kept recording so far.
+x_walk_to_goal "$recs" "$script" 0.3 400 || fail "$X_WHY"
+moves=$X_MOVES
+score=$(x_field Score)
+seconds=$(x_field ElapsedSeconds)
 ok "the goal reached through the window in $moves key presses: score $score in $seconds s"
 # The goal's picture once it is whole: shots taken until two running agree.
 x_shot "$wid" "$X_TMP/goal.png" || fail "screenshot failed"

@@ -339,50 +339,11 @@ play_game() {
   xdotool key space
   x_wait_caption "$wid" '^タズウ-Easy\(10×10\)$' 10 || { bad "Space did not start an Easy game"; return; }
   local recs="$local_dir/recordings"
-  current() { ls "$recs"/*.tazu 2>/dev/null | tail -n1; }
-  state() {
-    local rec
-    rec=$(current)
-    [[ -n "$rec" ]] || return 1
-    { cat "$rec"; echo; echo state; } | "$runner" 2>/dev/null >"$X_TMP/state.txt" || return 1
-  }
-  field() { sed -n "s/^$1=//p" "$X_TMP/state.txt"; }
-  press() {
-    if [[ $1 == shift ]]; then
-      xdotool keydown shift keydown "$2"; sleep 0.08; xdotool keyup "$2" keyup shift
-    else
-      xdotool keydown "$1"; sleep 0.08; xdotool keyup "$1"
-    fi
-  }
-  local moves=0 route heading floor d want turn
-  for ((i = 0; i < 1800; i++)); do
-    sleep 0.05
-    state || continue
-    [[ "$(field GoalShown)" == -1 ]] && break
-    [[ "$(field ActionFrames)" == 0 ]] || continue
-    route=$(field SolutionPath)
-    heading=$(field Heading)
-    floor=$(field PlayerCell | cut -d, -f1)
-    if [[ $floor == 3 ]]; then
-      [[ "$(field TrapHoleLevel)" == 0 ]] && press shift Up || press shift Down
-      continue
-    fi
-    d=${route:0:1}
-    case $d in
-      0) press shift Up ;;
-      1) press shift Down ;;
-      *)
-        case $d in 5) want=0 ;; 3) want=90 ;; 4) want=180 ;; 2) want=270 ;; *) bad "no route left ($route)"; return ;; esac
-        turn=$(((want - ${heading%%.*} + 360) % 360))
-        case $turn in 0) press Up ;; 270) press Left ;; *) press Right ;; esac
-        ;;
-    esac
-    moves=$((moves + 1))
-  done
-  [[ "$(field GoalShown)" == -1 ]] || { bad "the goal was not reached in $moves moves"; return; }
+  x_walk_to_goal "$recs" "$runner" 0.05 1800 || { bad "$X_WHY"; return; }
+  local moves=$X_MOVES
   local score seconds
-  score=$(field Score)
-  seconds=$(field ElapsedSeconds)
+  score=$(x_field Score)
+  seconds=$(x_field ElapsedSeconds)
   ok "xdotool's keys played the game to the goal in $moves key presses: $score points in $seconds s"
   sleep 0.3
   x_shot "$wid" "$shots/window-goal.png"
