@@ -7,6 +7,8 @@
 #     bare present    bench/bare_sdl.c drawing and presenting a whole new
 #                     frame of that size 25 times a second
 #     bare waking     bench/bare_sdl.c only waking every 40 ms
+#   all at once, in copies, each on a virtual screen of its own, so that
+#   each game and its floor meet the same load over the same seconds;
 #   CPU in % of one core, summed over the threads from
 #   /proc/PID/task/*/schedstat (the median of ROUNDS rounds of SECONDS each),
 #   the busiest threads, resident memory and threads;
@@ -14,13 +16,16 @@
 #   2 x ROUNDS starts: a start is a few tens of ms, and a loaded machine
 #   stretches single ones);
 #   the system calls a tick while idle at 1x (strace -c -f).
-# Then the goals, as ratios: turning <= 2x bare present at 1x and <= 1x at
-# 2x; idle <= 1.2x bare waking; resident memory <= bare waking's + 5 MB at
+# Then the goals, as ratios (for CPU the median of each round's game over
+# its floor): turning <= 2x bare present at 1x and <= 1x at 2x; idle <=
+# 1.2x bare waking; resident memory <= bare waking's + 5 MB at
 # each scale; first frame <= 50 ms; while idle at most one write and no
 # poll a tick. The figures are printed, never asserted: a missed goal does
 # not change the exit status.
-# TAZU_BENCH_OTHER="DIR..." measures the games built there the same way in
-# the same run (say, the build of an earlier commit), without goals.
+# TAZU_BENCH_OTHER="DIR..." measures the games built there the same way at
+# the same time (say, the build of an earlier commit), without goals.
+# TAZU_BENCH_COPIES=N runs N copies of each (default 3), a round's figure
+# the mean over them.
 # Usage: bench/floors.sh [BUILD_DIR] [SECONDS] [ROUNDS]   (defaults: build 4 5)
 # Needs the check set of packages: scripts/deps.sh check
 set -euo pipefail
@@ -28,6 +33,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-$root/build}
 secs=${2:-4}
 rounds=${3:-5}
+copies=${TAZU_BENCH_COPIES:-3}
 read -r -a others <<<"${TAZU_BENCH_OTHER:-}"
 for b in "$build" "${others[@]}"; do
   [[ -x "$b/tazu" ]] || { echo "floors: no game at $b/tazu (build it first: ./play or ./check)" >&2; exit 1; }
@@ -53,34 +59,61 @@ threads_ns() {
   done
 }
 
-# measure PID KEY: ROUNDS rounds of SECONDS; sets R_cpu[KEY] (median %),
-# R_top[KEY] (the busiest threads' medians), R_rss[KEY] (MB), R_thr[KEY].
-declare -A R_cpu R_top R_rss R_thr
+# measure KEY=PID[,PID...]...: ROUNDS rounds of SECONDS, every PID sampled
+# over the same seconds, so that a load that comes and goes meets them
+# alike; a key's figure for a round is the mean over its copies (PIDs).
+# Sets R_cpu[KEY] (median %), R_rounds[KEY] (each round's %), R_top[KEY]
+# (the busiest threads' medians), R_rss[KEY] (MB, the copies' mean),
+# R_thr[KEY].
+declare -A R_cpu R_rounds R_top R_rss R_thr
 measure() {
-  local pid=$1 key=$2 r a b t0 t1
-  : >"$X_TMP/rounds"
-  : >"$X_TMP/per-thread"
+  local pair key pid r t0 t1 el n
+  local -a keys=() lists=()
+  for pair in "$@"; do
+    keys+=("${pair%%=*}") lists+=("${pair#*=}")
+    : >"$X_TMP/rounds-${pair%%=*}"
+    : >"$X_TMP/per-thread-${pair%%=*}"
+  done
+  group_ns() { local p; for p in ${1//,/ }; do threads_ns "$p"; done; }
   for ((r = 0; r < rounds; r++)); do
-    a=$(threads_ns "$pid")
+    for i in "${!lists[@]}"; do group_ns "${lists[$i]}" >"$X_TMP/before-$i"; done
     t0=$EPOCHREALTIME
     sleep "$secs"
-    b=$(threads_ns "$pid")
+    for i in "${!lists[@]}"; do group_ns "${lists[$i]}" >"$X_TMP/after-$i"; done
     t1=$EPOCHREALTIME
-    # Threads that came during the round count from nothing.
-    awk -v el="$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }')" -v r="$r" \
-      -v per="$X_TMP/per-thread" '
-      NR == FNR { before[$1] = $2; next }
-      { d = $2 - ($1 in before ? before[$1] : 0); sum += d
-        printf "%s %.3f\n", $3, 100 * d / (el * 1e9) >> per }
-      END { printf "%.3f\n", 100 * sum / (el * 1e9) }' <(echo "$a") <(echo "$b") >>"$X_TMP/rounds"
+    el=$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }')
+    for i in "${!lists[@]}"; do
+      key=${keys[$i]}
+      n=$(tr ',' '\n' <<<"${lists[$i]}" | wc -l)
+      # Threads that came during the round count from nothing.
+      awk -v el="$el" -v n="$n" -v per="$X_TMP/per-thread-$key" '
+        NR == FNR { before[$1] = $2; next }
+        { d = $2 - ($1 in before ? before[$1] : 0); sum += d; t[$3] += d }
+        END { for (name in t) printf "%s %.3f\n", name, 100 * t[name] / n / (el * 1e9) >> per
+              printf "%.3f\n", 100 * sum / n / (el * 1e9) }' "$X_TMP/before-$i" "$X_TMP/after-$i" \
+        >>"$X_TMP/rounds-$key"
+    done
   done
-  R_cpu[$key]=$(median <"$X_TMP/rounds")
-  R_top[$key]=$(awk '{ v[$1] = v[$1] " " $2 } END { for (n in v) print n, v[n] }' "$X_TMP/per-thread" |
-    while read -r name vals; do
-      echo "$name $(printf '%s\n' $vals | median)"
-    done | sort -k2 -rn | head -n 3 | awk '{ printf "%s%s %s", (NR > 1 ? ", " : ""), $1, $2 }')
-  R_rss[$key]=$(awk '$1 == "VmRSS:" { printf "%.1f", $2 / 1024 }' "/proc/$pid/status")
-  R_thr[$key]=$(find "/proc/$pid/task" -mindepth 1 -maxdepth 1 | wc -l)
+  for i in "${!lists[@]}"; do
+    key=${keys[$i]}
+    R_cpu[$key]=$(median <"$X_TMP/rounds-$key")
+    R_rounds[$key]=$(tr '\n' ' ' <"$X_TMP/rounds-$key")
+    R_top[$key]=$(awk '{ v[$1] = v[$1] " " $2 } END { for (n in v) print n, v[n] }' "$X_TMP/per-thread-$key" |
+      while read -r name vals; do
+        echo "$name $(printf '%s\n' $vals | median)"
+      done | sort -k2 -rn | head -n 3 | awk '{ printf "%s%s %s", (NR > 1 ? ", " : ""), $1, $2 }')
+    R_rss[$key]=$(for pid in ${lists[$i]//,/ }; do awk '$1 == "VmRSS:" { print $2 / 1024 }' "/proc/$pid/status"; done |
+      awk '{ s += $1 } END { printf "%.1f", s / NR }')
+    pid=${lists[$i]%%,*}
+    R_thr[$key]=$(find "/proc/$pid/task" -mindepth 1 -maxdepth 1 | wc -l)
+  done
+}
+
+# The median over the rounds of KEY's CPU over OTHER's in the same round.
+paired_ratio() {
+  paste -d' ' <(tr ' ' '\n' <<<"${R_rounds[$1]}" | sed '/^$/d') \
+    <(tr ' ' '\n' <<<"${R_rounds[$2]}" | sed '/^$/d') |
+    awk '$2 > 0 { printf "%.3f\n", $1 / $2 }' | median
 }
 
 # syscalls PID: the system calls of every thread over SECONDS while idle,
@@ -108,83 +141,102 @@ syscalls() {
 }
 
 starts=$((2 * rounds))
-startup() {  # startup GAME KEY: median of the starts to the first frame
-  local times=() i t
-  for ((i = 0; i < starts; i++)); do
-    if t=$("$first" "$1" --scale 1); then times+=("$t"); fi
-    sleep 0.3
-  done
-  R_first[$2]=$(printf '%s\n' "${times[@]}" | median)
-  R_firsts[$2]="${times[*]}"
-}
 declare -A R_first R_firsts
 
-game() {  # game GAME KEY SCALE [fullscreen]: idle and turning, KEY-idle and KEY-turning
-  local g=$1 key=$2 scale=$3 full=${4:-} gpid wid
-  "$g" --scale "$scale" >"$X_TMP/game.log" 2>&1 &
-  gpid=$!
-  X_PIDS+=("$gpid")
-  wid=$(x_wait_window "$gpid") || { echo "floors: no window from $g" >&2; exit 1; }
-  x_wait_caption "$wid" '^タズウ$' 10
-  if [[ -n $full ]]; then
-    xdotool key --window "$wid" F11
-    sleep 1
-  fi
-  xdotool key space
-  x_wait_caption "$wid" '^タズウ-' 10
-  sleep 1.5
-  echo "  $key: idle in play ..."
-  measure "$gpid" "$key-idle"
-  if [[ -z $full ]]; then
-    echo "  $key: system calls while idle ..."
-    syscalls "$gpid" "$key"
-    S_writes[$key]=$S_write S_polls[$key]=$S_poll S_alls[$key]=$S_all
-  fi
-  echo "  $key: turning ..."
-  xdotool keydown Left
-  sleep 0.5
-  measure "$gpid" "$key-turning"
-  xdotool keyup Left
-  sleep 0.3
-  wmctrl -i -c "$wid"
-  x_wait_exit "$gpid" 10 || true
-}
+# scale_run SCALE WxHxD [fullscreen]: COPIES of every game and of both bare
+# programs at once, each on a screen of its own; idle in play is measured
+# beside the bare waker, then turning (Left held) beside the bare presenter.
+# Copies, because a process keeps whatever core and wakeups it starts with:
+# three identical bare wakers measured 0.23 to 0.29% side by side.
 declare -A S_writes S_polls S_alls
-
-bare_rows() {  # bare_rows SCALE: bare-present-SCALE, bare-idle-SCALE
-  local mode bpid bwid
-  for mode in present idle; do
-    "$bare" "$mode" "bare-sdl" "$1" >"$X_TMP/bare.log" 2>&1 &
-    bpid=$!
-    X_PIDS+=("$bpid")
-    bwid=$(x_wait_window "$bpid") || { echo "floors: no bare window" >&2; exit 1; }
-    sleep 1
-    echo "  bare $mode at ${1}x ..."
-    measure "$bpid" "bare-$mode-$1"
-    if [[ $mode == idle && $1 == 1 ]]; then
-      syscalls "$bpid" bare
-      S_writes[bare]=$S_write S_polls[bare]=$S_poll S_alls[bare]=$S_all
-    fi
-    wmctrl -i -c "$bwid"
-    x_wait_exit "$bpid" 10 || true
+scale_run() {
+  local scale=$1 screen=$2 full=${3:-} i c pid wid mode
+  local -a gpids=() gwids=() gdisplays=() ggroup=() bgroup=()
+  for ((i = 0; i < ${#games[@]}; i++)); do
+    ggroup[i]=""
+    for ((c = 0; c < copies; c++)); do
+      x_start "$screen"
+      x_start_wm
+      "${games[$i]}/tazu" --scale "$scale" >"$X_TMP/game-$i-$c.log" 2>&1 &
+      pid=$!
+      X_PIDS+=("$pid")
+      wid=$(x_wait_window "$pid") || { echo "floors: no window from ${games[$i]}/tazu" >&2; exit 1; }
+      x_wait_caption "$wid" '^タズウ$' 10
+      if [[ -n $full ]]; then
+        xdotool key --window "$wid" F11
+        sleep 1
+      fi
+      xdotool key space
+      x_wait_caption "$wid" '^タズウ-' 10
+      gpids+=("$pid") gwids+=("$wid") gdisplays+=("$DISPLAY")
+      ggroup[i]+="${ggroup[i]:+,}$pid"
+    done
+  done
+  for mode in idle present; do
+    bgroup[${#bgroup[@]}]=""
+    for ((c = 0; c < copies; c++)); do
+      x_start "$screen"
+      x_start_wm
+      "$bare" "$mode" "bare-sdl" "$scale" >"$X_TMP/bare-$mode-$c.log" 2>&1 &
+      pid=$!
+      X_PIDS+=("$pid")
+      x_wait_window "$pid" >/dev/null || { echo "floors: no bare window" >&2; exit 1; }
+      bgroup[-1]+="${bgroup[-1]:+,}$pid"
+    done
+  done
+  sleep 1.5
+  local -a groups=()
+  for ((i = 0; i < ${#games[@]}; i++)); do groups+=("g$i-${scale}x-idle=${ggroup[i]}"); done
+  echo "  ${scale}x: idle in play, beside the bare waker ..."
+  measure "${groups[@]}" "bare-idle-$scale=${bgroup[0]}"
+  if [[ -z $full ]]; then
+    echo "  ${scale}x: system calls while idle ..."
+    for ((i = 0; i < ${#games[@]}; i++)); do
+      syscalls "${ggroup[i]%%,*}" "g$i-${scale}x"
+      S_writes[g$i-${scale}x]=$S_write S_polls[g$i-${scale}x]=$S_poll S_alls[g$i-${scale}x]=$S_all
+    done
+    syscalls "${bgroup[0]%%,*}" bare
+    S_writes[bare]=$S_write S_polls[bare]=$S_poll S_alls[bare]=$S_all
+  fi
+  for i in "${!gpids[@]}"; do DISPLAY=${gdisplays[$i]} xdotool keydown Left; done
+  sleep 0.5
+  groups=()
+  for ((i = 0; i < ${#games[@]}; i++)); do groups+=("g$i-${scale}x-turning=${ggroup[i]}"); done
+  echo "  ${scale}x: turning, beside the bare presenter ..."
+  measure "${groups[@]}" "bare-present-$scale=${bgroup[1]}"
+  for i in "${!gpids[@]}"; do
+    DISPLAY=${gdisplays[$i]} xdotool keyup Left
+    DISPLAY=${gdisplays[$i]} wmctrl -i -c "${gwids[$i]}"
+  done
+  for pid in "${gpids[@]}"; do x_wait_exit "$pid" 10 || true; done
+  local -a bare_pids
+  IFS=', ' read -r -a bare_pids <<<"${bgroup[*]}"
+  for pid in "${bare_pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+    x_wait_exit "$pid" 10 || true
   done
 }
 
 games=("$build" "${others[@]}")
-echo "floors: $rounds rounds of ${secs}s each; $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "at 1x (1024x768 screen):"
+echo "floors: $rounds rounds of ${secs}s each, $copies copies of each program; $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "at 1x (1024x768 screens):"
+scale_run 1 1024x768x24
+echo "  first frames ..."
 x_start 1024x768x24
 x_start_wm
-for ((i = 0; i < ${#games[@]}; i++)); do
-  game "${games[$i]}/tazu" "g$i-1x" 1
-  startup "${games[$i]}/tazu" "g$i"
+# The games' starts in turn, so that each meets the same load.
+for ((n = 0; n < starts; n++)); do
+  for ((i = 0; i < ${#games[@]}; i++)); do
+    if t=$("$first" "${games[$i]}/tazu" --scale 1); then echo "$t" >>"$X_TMP/first-$i"; fi
+    sleep 0.3
+  done
 done
-bare_rows 1
-echo "at 2x fullscreen (640x800 screen):"
-x_start 640x800x24
-x_start_wm
-for ((i = 0; i < ${#games[@]}; i++)); do game "${games[$i]}/tazu" "g$i-2x" 2 fullscreen; done
-bare_rows 2
+for ((i = 0; i < ${#games[@]}; i++)); do
+  R_first[g$i]=$(median <"$X_TMP/first-$i")
+  R_firsts[g$i]=$(tr '\n' ' ' <"$X_TMP/first-$i" | sed 's/ $//')
+done
+echo "at 2x fullscreen (640x800 screens):"
+scale_run 2 640x800x24 fullscreen
 
 row() {  # row LABEL KEY
   printf '  %-34s %7s %7s %5s   %s\n' "$1" "${R_cpu[$2]}" "${R_rss[$2]}" "${R_thr[$2]}" "${R_top[$2]}"
@@ -203,6 +255,18 @@ for s in 1 2; do
   row "bare presenting 25/s ${s}x" "bare-present-$s"
   row "bare waking every 40 ms ${s}x" "bare-idle-$s"
 done
+echo "Each round's CPU beside its floor's in the same seconds (turning / bare presenting; idle / bare waking)"
+for ((i = 0; i < ${#games[@]}; i++)); do
+  for s in 1 2; do
+    printf '  %-34s turning %5sx (%s)   idle %5sx (%s)\n' "${games[$i]}/tazu ${s}x" \
+      "$(paired_ratio "g$i-${s}x-turning" "bare-present-$s")" "${R_rounds[g$i-${s}x-turning]% }" \
+      "$(paired_ratio "g$i-${s}x-idle" "bare-idle-$s")" "${R_rounds[g$i-${s}x-idle]% }"
+  done
+done
+for s in 1 2; do
+  printf '  %-34s %s\n' "bare presenting ${s}x, each round" "${R_rounds[bare-present-$s]% }"
+  printf '  %-34s %s\n' "bare waking ${s}x, each round" "${R_rounds[bare-idle-$s]% }"
+done
 echo "First frame, ms (median of $starts starts; each start)"
 for ((i = 0; i < ${#games[@]}; i++)); do
   printf '  %-34s %7s   (%s)\n' "${games[$i]}/tazu" "${R_first[g$i]}" "${R_firsts[g$i]}"
@@ -214,20 +278,25 @@ done
 printf '  %-34s %7s %7s %7s\n' "bare waking every 40 ms" "${S_writes[bare]}" "${S_polls[bare]}" "${S_alls[bare]}"
 echo "  (the game's strace summary: $X_TMP/strace-g0-1x.txt, kept with X_KEEP=1)"
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "inf" }'; }
 goal() {  # goal LABEL VALUE LIMIT-TEXT CONDITION
   local v
   if awk "BEGIN { exit !($4) }"; then v="holds"; else v="MISSED"; fi
   printf '  %-42s %8s   %-14s %s\n' "$1" "$2" "$3" "$v"
 }
 echo "Goals"
-goal "turning / bare presenting, 1x" "$(ratio "${R_cpu[g0-1x-turning]}" "${R_cpu[bare-present-1]}")x" "<= 2x" \
-  "${R_cpu[g0-1x-turning]} <= 2 * ${R_cpu[bare-present-1]}"
-goal "turning / bare presenting, 2x fullscreen" "$(ratio "${R_cpu[g0-2x-turning]}" "${R_cpu[bare-present-2]}")x" "<= 1x" \
-  "${R_cpu[g0-2x-turning]} <= ${R_cpu[bare-present-2]}"
+# The CPU goals are the median of each round's ratio: the game and its
+# floor were measured over the same seconds.
 for s in 1 2; do
-  goal "idle / bare waking, ${s}x" "$(ratio "${R_cpu[g0-${s}x-idle]}" "${R_cpu[bare-idle-$s]}")x" "<= 1.2x" \
-    "${R_cpu[g0-${s}x-idle]} <= 1.2 * ${R_cpu[bare-idle-$s]}"
+  limit=2
+  ((s == 1)) || limit=1
+  r=$(paired_ratio "g0-${s}x-turning" "bare-present-$s")
+  label="turning / bare presenting, ${s}x"
+  ((s == 1)) || label="$label fullscreen"
+  goal "$label" "${r}x" "<= ${limit}x" "$r <= $limit"
+done
+for s in 1 2; do
+  r=$(paired_ratio "g0-${s}x-idle" "bare-idle-$s")
+  goal "idle / bare waking, ${s}x" "${r}x" "<= 1.2x" "$r <= 1.2"
 done
 for s in 1 2; do
   rss=$(awk -v a="${R_rss[g0-${s}x-idle]}" -v b="${R_rss[g0-${s}x-turning]}" 'BEGIN { print (a > b ? a : b) }')
