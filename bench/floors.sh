@@ -292,11 +292,11 @@ for s in 1 2; do
   r=$(paired_ratio "g0-${s}x-turning" "bare-present-$s")
   label="turning / bare presenting, ${s}x"
   ((s == 1)) || label="$label fullscreen"
-  goal "$label" "${r}x" "<= ${limit}x" "$r <= $limit"
+  goal "$label" "$(printf '%.2f' "$r")x" "<= ${limit}x" "$r <= $limit"
 done
 for s in 1 2; do
   r=$(paired_ratio "g0-${s}x-idle" "bare-idle-$s")
-  goal "idle / bare waking, ${s}x" "${r}x" "<= 1.2x" "$r <= 1.2"
+  goal "idle / bare waking, ${s}x" "$(printf '%.2f' "$r")x" "<= 1.2x" "$r <= 1.2"
 done
 for s in 1 2; do
   rss=$(awk -v a="${R_rss[g0-${s}x-idle]}" -v b="${R_rss[g0-${s}x-turning]}" 'BEGIN { print (a > b ? a : b) }')
