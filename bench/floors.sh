@@ -152,6 +152,7 @@ declare -A S_writes S_polls S_alls
 scale_run() {
   local scale=$1 screen=$2 full=${3:-} i c pid wid mode
   local -a gpids=() gwids=() gdisplays=() ggroup=() bgroup=()
+  local own=${#X_PIDS[@]}  # X_PIDS from here on are this run's
   for ((i = 0; i < ${#games[@]}; i++)); do
     ggroup[i]=""
     for ((c = 0; c < copies; c++)); do
@@ -215,6 +216,10 @@ scale_run() {
     kill "$pid" 2>/dev/null || true
     x_wait_exit "$pid" 10 || true
   done
+  # Its screens and window managers go too: what comes next meets none.
+  for pid in "${X_PIDS[@]:own}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${X_PIDS[@]:own}"; do wait "$pid" 2>/dev/null || true; done
+  X_PIDS=("${X_PIDS[@]:0:own}")
 }
 
 games=("$build" "${others[@]}")
