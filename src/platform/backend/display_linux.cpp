@@ -64,8 +64,8 @@ void CannotOpenDisplay() {
 bool ChooseDisplay() {
   // The game reads keys, never text, yet SDL opens X's input method, which
   // would parse the locale's table of compose sequences (thousands of
-  // lines) at every start, walk it at every key press, and hold back a key
-  // that begins a sequence. An empty table leaves all three out.
+  // lines) at every start and walk it at every key press. An empty table
+  // leaves both out.
   setenv("XCOMPOSEFILE", "/dev/null", 1);
   // Left to itself SDL falls back to an invisible offscreen window when the
   // display cannot be reached; only a real display will do, unless a driver
