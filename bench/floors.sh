@@ -143,6 +143,28 @@ syscalls() {
 starts=$((2 * rounds))
 declare -A R_first R_firsts
 
+# start_bare MODE SCALE LOG: the bare program on this screen; BARE_PID once
+# its window shows. Now and then SDL waits for ever for its window to be
+# mapped; that one is ended and started again.
+start_bare() {
+  local try pid end
+  for ((try = 0; try < 3; try++)); do
+    "$bare" "$1" "bare-sdl" "$2" >"$3" 2>&1 &
+    pid=$!
+    X_PIDS+=("$pid")
+    end=$((SECONDS + 10))
+    while ((SECONDS < end)); do
+      if [[ -n "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1)" ]]; then
+        BARE_PID=$pid
+        return 0
+      fi
+      sleep 0.1
+    done
+    kill -9 "$pid" 2>/dev/null || true
+  done
+  return 1
+}
+
 # scale_run SCALE WxHxD [fullscreen]: COPIES of every game and of both bare
 # programs at once, each on a screen of its own; idle in play is measured
 # beside the bare waker, then turning (Left held) beside the bare presenter.
@@ -178,11 +200,9 @@ scale_run() {
     for ((c = 0; c < copies; c++)); do
       x_start "$screen"
       x_start_wm
-      "$bare" "$mode" "bare-sdl" "$scale" >"$X_TMP/bare-$mode-$c.log" 2>&1 &
-      pid=$!
-      X_PIDS+=("$pid")
-      x_wait_window "$pid" >/dev/null || { echo "floors: no bare window" >&2; exit 1; }
-      bgroup[-1]+="${bgroup[-1]:+,}$pid"
+      start_bare "$mode" "$scale" "$X_TMP/bare-$mode-$c.log" ||
+        { echo "floors: no bare window" >&2; exit 1; }
+      bgroup[-1]+="${bgroup[-1]:+,}$BARE_PID"
     done
   done
   sleep 1.5
