@@ -6,6 +6,10 @@
  *                             the cheapest way SDL2 has: on X11 the
  *                             shared-memory image, not the GL renderer
  *   bare_sdl idle [TITLE]     presents once, then only wakes
+ *   bare_sdl ticked [TITLE]   presents as present does, but as the game
+ *                             does sleeps to each tick and then takes every
+ *                             event queued: the floor under the game with a
+ *                             key held, whose auto-repeats wait for the tick
  * A third argument SCALE (1 to 4) makes the window SCALE times as large
  * each way, all of it drawn: the floor under the game at that scale.
  * Built by bench/cpu.sh: cc bare_sdl.c $(pkg-config --cflags --libs sdl2) */
@@ -16,7 +20,8 @@
 #include <string.h>
 
 int main(int argc, char** argv) {
-  const int present = argc > 1 && strcmp(argv[1], "present") == 0;
+  const int ticked = argc > 1 && strcmp(argv[1], "ticked") == 0;
+  const int present = ticked || (argc > 1 && strcmp(argv[1], "present") == 0);
   const char* title = argc > 2 ? argv[2] : "bare-sdl";
   int scale = argc > 3 ? atoi(argv[3]) : 1;
   if (scale < 1 || scale > 4) scale = 1;
@@ -54,7 +59,11 @@ int main(int argc, char** argv) {
       now = SDL_GetTicks64();
     }
     SDL_Event ev;
-    if (SDL_WaitEventTimeout(&ev, now >= next ? 0 : (int)(next - now))) {
+    if (ticked) {
+      if (now < next) SDL_Delay((Uint32)(next - now));
+      while (SDL_PollEvent(&ev))
+        if (ev.type == SDL_QUIT) running = 0;
+    } else if (SDL_WaitEventTimeout(&ev, now >= next ? 0 : (int)(next - now))) {
       if (ev.type == SDL_QUIT) running = 0;
     }
   }

@@ -7,6 +7,9 @@
 #     bare present    bench/bare_sdl.c drawing and presenting a whole new
 #                     frame of that size 25 times a second
 #     bare waking     bench/bare_sdl.c only waking every 40 ms
+#     bare, Left held bench/bare_sdl.c presenting with Left held, its
+#                     auto-repeats taken at its ticks as the game takes
+#                     them: shown beside the goals, not in them
 #   all at once, in copies, each on a virtual screen of its own, so that
 #   each game and its floor meet the same load over the same seconds;
 #   CPU in % of one core, summed over the threads from
@@ -172,12 +175,16 @@ start_bare() {
 # three identical bare wakers measured 0.23 to 0.29% side by side.
 declare -A S_writes S_polls S_alls
 scale_run() {
-  local scale=$1 screen=$2 full=${3:-} i c pid wid mode
+  local scale=$1 screen=$2 full=${3:-} i c m d pid wid mode
   local -a gpids=() gwids=() gdisplays=() ggroup=() bgroup=()
   local own=${#X_PIDS[@]}  # X_PIDS from here on are this run's
-  for ((i = 0; i < ${#games[@]}; i++)); do
-    ggroup[i]=""
-    for ((c = 0; c < copies; c++)); do
+  # In turns, copy by copy: where a process lands depends on when it
+  # starts; with each game's copies started together, one build measured
+  # 8% over another with the same code at 2x.
+  bgroup=("" "" "")
+  local -a kdisplays=()  # the screens of the bare programs given Left too
+  for ((c = 0; c < copies; c++)); do
+    for ((i = 0; i < ${#games[@]}; i++)); do
       x_start "$screen"
       x_start_wm
       "${games[$i]}/tazu" --scale "$scale" >"$X_TMP/game-$i-$c.log" 2>&1 &
@@ -192,17 +199,16 @@ scale_run() {
       xdotool key space
       x_wait_caption "$wid" '^タズウ-' 10
       gpids+=("$pid") gwids+=("$wid") gdisplays+=("$DISPLAY")
-      ggroup[i]+="${ggroup[i]:+,}$pid"
+      ggroup[i]="${ggroup[i]:-}${ggroup[i]:+,}$pid"
     done
-  done
-  for mode in idle present; do
-    bgroup[${#bgroup[@]}]=""
-    for ((c = 0; c < copies; c++)); do
+    for mode in idle present ticked; do
+      m=$(case $mode in idle) echo 0 ;; present) echo 1 ;; *) echo 2 ;; esac)
       x_start "$screen"
       x_start_wm
       start_bare "$mode" "$scale" "$X_TMP/bare-$mode-$c.log" ||
         { echo "floors: no bare window" >&2; exit 1; }
-      bgroup[-1]+="${bgroup[-1]:+,}$BARE_PID"
+      bgroup[m]+="${bgroup[m]:+,}$BARE_PID"
+      [[ $mode != ticked ]] || kdisplays+=("$DISPLAY")
     done
   done
   sleep 1.5
@@ -219,12 +225,13 @@ scale_run() {
     syscalls "${bgroup[0]%%,*}" bare
     S_writes[bare]=$S_write S_polls[bare]=$S_poll S_alls[bare]=$S_all
   fi
-  for i in "${!gpids[@]}"; do DISPLAY=${gdisplays[$i]} xdotool keydown Left; done
+  for d in "${gdisplays[@]}" "${kdisplays[@]}"; do DISPLAY=$d xdotool keydown Left; done
   sleep 0.5
   groups=()
   for ((i = 0; i < ${#games[@]}; i++)); do groups+=("g$i-${scale}x-turning=${ggroup[i]}"); done
   echo "  ${scale}x: turning, beside the bare presenter ..."
-  measure "${groups[@]}" "bare-present-$scale=${bgroup[1]}"
+  measure "${groups[@]}" "bare-present-$scale=${bgroup[1]}" "bare-ticked-$scale=${bgroup[2]}"
+  for d in "${kdisplays[@]}"; do DISPLAY=$d xdotool keyup Left; done
   for i in "${!gpids[@]}"; do
     DISPLAY=${gdisplays[$i]} xdotool keyup Left
     DISPLAY=${gdisplays[$i]} wmctrl -i -c "${gwids[$i]}"
@@ -278,6 +285,7 @@ for ((i = 0; i < ${#games[@]}; i++)); do
 done
 for s in 1 2; do
   row "bare presenting 25/s ${s}x" "bare-present-$s"
+  row "bare presenting, Left held ${s}x" "bare-ticked-$s"
   row "bare waking every 40 ms ${s}x" "bare-idle-$s"
 done
 echo "Each round's CPU beside its floor's in the same seconds (turning / bare presenting; idle / bare waking)"
@@ -286,6 +294,12 @@ for ((i = 0; i < ${#games[@]}; i++)); do
     printf '  %-34s turning %5sx (%s)   idle %5sx (%s)\n' "${games[$i]}/tazu ${s}x" \
       "$(paired_ratio "g$i-${s}x-turning" "bare-present-$s")" "${R_rounds[g$i-${s}x-turning]% }" \
       "$(paired_ratio "g$i-${s}x-idle" "bare-idle-$s")" "${R_rounds[g$i-${s}x-idle]% }"
+  done
+done
+for ((i = 0; i < ${#games[@]}; i++)); do
+  for s in 1 2; do
+    printf '  %-34s turning / bare presenting with Left held %5sx\n' "${games[$i]}/tazu ${s}x" \
+      "$(paired_ratio "g$i-${s}x-turning" "bare-ticked-$s")"
   done
 done
 for s in 1 2; do
