@@ -14,6 +14,7 @@ set(TAZU_BACKEND_SOURCES
   src/platform/backend/files_posix.cpp
   src/platform/backend/fonts_web.cpp
   src/platform/backend/pads_plain.cpp
+  src/platform/backend/present_plain.cpp
   src/platform/backend/process_web.cpp
   src/platform/backend/program_posix.cpp
   src/platform/backend/title_plain.cpp)

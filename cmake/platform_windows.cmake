@@ -18,6 +18,7 @@ set(TAZU_BACKEND_SOURCES
   src/platform/backend/files_win32.cpp
   src/platform/backend/fonts_beside.cpp
   src/platform/backend/pads_plain.cpp
+  src/platform/backend/present_plain.cpp
   src/platform/backend/program_win32.cpp
   src/platform/backend/title_plain.cpp
   src/platform/backend/win32.cpp)

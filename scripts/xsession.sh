@@ -14,7 +14,8 @@
 #   x_expect_exit_zero PID WHAT  the game ends with status 0 once WHAT
 #                       closed it
 #   x_start [WxHxD]     start Xvfb on a free display (Xvfb picks it) and
-#                       export DISPLAY; stops with the script's EXIT trap
+#                       export DISPLAY; stops with the script's EXIT trap;
+#                       X_XVFB_ARGS adds to its arguments
 #   x_start_wm          start openbox on that display and wait until it runs
 #   x_first_start       the temporary home as a new player's: no settings file
 #   x_wait_window PID   print the id of the first visible window of process
@@ -97,7 +98,7 @@ x_ok() { echo "ok: $*"; }
 
 x_have_tools() {
   local t
-  for t in Xvfb xdotool xwininfo import convert openbox wmctrl "$@"; do
+  for t in Xvfb xdotool xwininfo xmessage import convert openbox wmctrl "$@"; do
     command -v "$t" >/dev/null 2>&1 || { echo "missing tool: $t" >&2; return 1; }
   done
 }
@@ -112,7 +113,8 @@ x_start() {
   # our own server's answer counts.
   for ((try = 0; try < 3; try++)); do
     : >"$fdfile"
-    Xvfb -displayfd 9 -screen 0 "$screen" -nolisten tcp -noreset 9>"$fdfile" \
+    # shellcheck disable=SC2086
+    Xvfb -displayfd 9 -screen 0 "$screen" -nolisten tcp -noreset ${X_XVFB_ARGS:-} 9>"$fdfile" \
       >>"$X_TMP/xvfb.log" 2>&1 &
     xpid=$!
     X_PIDS+=("$xpid")
@@ -148,13 +150,33 @@ x_start_wm() {
   x_tmpdir
   openbox --sm-disable >"$X_TMP/openbox.log" 2>&1 &
   X_PIDS+=($!)
-  local i
+  local i probe end
   for ((i = 0; i < 100; i++)); do
-    wmctrl -m >/dev/null 2>&1 && return 0
+    wmctrl -m >/dev/null 2>&1 && break
     sleep 0.1
   done
-  echo "openbox did not start:" >&2
-  cat "$X_TMP/openbox.log" >&2
+  if ((i == 100)); then
+    echo "openbox did not start:" >&2
+    cat "$X_TMP/openbox.log" >&2
+    return 1
+  fi
+  # Openbox names itself before it takes its first window, and a window
+  # mapped in between (one start in about fifteen, under load) is never
+  # managed: its program waits for ever to be shown. So a probe window
+  # first, another if openbox lets that one go, until one is managed.
+  end=$((SECONDS + $(x_limit 20)))
+  while ((SECONDS < end)); do
+    xmessage -title tazu-wm-probe probe >/dev/null 2>&1 &
+    probe=$!
+    for ((i = 0; i < 20; i++)); do
+      wmctrl -l 2>/dev/null | grep -q tazu-wm-probe && break
+      sleep 0.1
+    done
+    kill "$probe" 2>/dev/null
+    wait "$probe" 2>/dev/null
+    ((i < 20)) && return 0
+  done
+  echo "openbox manages no window" >&2
   return 1
 }
 

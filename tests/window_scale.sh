@@ -6,6 +6,7 @@
 # 320x400; covered and uncovered it is whole again; F11 again gives the
 # window back, from the window manager's fullscreen too; the keys still
 # reach the game and the close request ends it with status 0.
+# WINDOW_SCALE_WRAP is a command the game runs under (window_plain.sh's).
 # Usage: window_scale.sh BUILD_DIR SOURCE_DIR   (exit 77: no X server to be had)
 set -uo pipefail
 build=$1
@@ -13,11 +14,14 @@ src=$2
 game="$build/tazu"
 source "$src/scripts/xsession.sh"
 
-fail() { x_fail window_scale "$@"; }
+fail() { x_fail "${WINDOW_SCALE_NAME:-window_scale}" "$@"; }
 ok() { x_ok "$@"; }
 
 [[ -x "$build/tazu-script" ]] || fail "no scenario runner at $build/tazu-script"
-x_launch "$game" 1280x1024x24 --scale 1
+[[ -x "$game" ]] || fail "no game binary at $game"
+read -r -a wrap <<<"${WINDOW_SCALE_WRAP:-}"
+x_session 1280x1024x24
+x_game "${wrap[@]}" "$game" --scale 1
 ok "window $wid"
 x_wait_caption "$wid" '^タズウ$' 10 || fail "title is not タズウ"
 

@@ -1,19 +1,24 @@
 // What the window shows: the picture (picMain above picBar) or the help
-// card, put into SDL's window surface at the fit's scale, only what changed
-// since it was last shown.
+// card, only what changed since it was last shown: put at 1x into the
+// display server's copy, which the server scales into the window, or where
+// there is none into SDL's window surface at the fit's scale.
 #include <SDL.h>
 
 #include <vector>
 
 #include "platform/internal.h"
+#include "platform/server_picture.h"
 #include "platform/video.h"
 #include "platform/window.h"
 
 namespace {
 
-// What the window shows: the surface SDL gave us, where the picture lies in
-// it, and the bar as last shown, to send only its changed rows.
+// What the window shows: the server's copy or the surface SDL gave us,
+// where the picture lies in the window, and the bar as last shown, to send
+// only its changed rows.
 struct Screen {
+  bool serverTried = false, server = false;
+  PixelTarget serverPixels;
   SDL_Surface* target = nullptr;
   int width = 0, height = 0;
   PictureFit fit;
@@ -58,28 +63,52 @@ bool DirectTarget(const SDL_Surface* t, PixelTarget* p) {
 }
 
 // Shows a surface drawn on since it was last shown, or all of it when the
-// window is new; returns the window rectangle it covers (empty when nothing
-// changed). With a copy of what was shown only the rows that differ go:
-// worth it for the bar, whose lines are drawn again with nothing new; the
-// view changes all over whenever it is drawn.
-SDL_Rect Show(Surface& s, std::vector<Color>* shown, SDL_Surface** image, int top, bool whole,
-              bool direct, const PixelTarget& pixels) {
-  if (s.Pixels.empty() || (!whole && !s.Dirty)) return {0, 0, 0, 0};
+// window is new, into pixels at fit; returns the picture rows it covers
+// (empty when nothing changed). With a copy of what was shown only the rows
+// that differ go: worth it for the bar, whose lines are drawn again with
+// nothing new; the view changes all over whenever it is drawn.
+RowSpan Show(Surface& s, std::vector<Color>* shown, SDL_Surface** image, int top, bool whole,
+             bool direct, const PixelTarget& pixels, const PictureFit& fit) {
+  if (s.Pixels.empty() || (!whole && !s.Dirty)) return {};
   RowSpan rows{0, s.Height};
   if (shown != nullptr) {
     if (whole) shown->clear();
     rows = ChangedRows(s, shown);
-    if (rows.end <= rows.first) return {0, 0, 0, 0};
+    if (rows.end <= rows.first) return {};
   }
-  const PictureFit& fit = screen.fit;
-  SDL_Rect to{fit.left, fit.top + (top + rows.first) * fit.scale, s.Width * fit.scale,
-              (rows.end - rows.first) * fit.scale};
   if (direct) {
     ShowRows(s, rows, top, fit, pixels);
   } else if (SDL_Surface* from = Wrapper(image, s)) {
     SDL_Rect part{0, rows.first, s.Width, rows.end - rows.first};
+    SDL_Rect to{fit.left, fit.top + (top + rows.first) * fit.scale, s.Width * fit.scale,
+                (rows.end - rows.first) * fit.scale};
     SDL_BlitScaled(from, &part, screen.target, &to);
   }
+  return {top + rows.first, top + rows.end};
+}
+
+// Puts what changed of the card or the picture into pixels at fit; the
+// picture rows written go to sent, their count returned.
+int Draw(bool whole, bool direct, const PixelTarget& pixels, const PictureFit& fit,
+         RowSpan* sent) {
+  int n = 0;
+  auto add = [&](RowSpan r) {
+    if (r.end > r.first) sent[n++] = r;
+  };
+  if (screen.card) {
+    add(Show(picHelp, nullptr, &screen.cardImage, 0, true, direct, pixels, fit));
+  } else {
+    add(Show(picMain, nullptr, &screen.viewImage, 0, whole, direct, pixels, fit));
+    add(Show(picBar, &screen.shownBar, &screen.barImage, 320, whole, direct, pixels, fit));
+  }
+  return n;
+}
+
+// The window rectangle picture rows are shown in, clipped to the window.
+SDL_Rect WindowRows(RowSpan rows) {
+  const PictureFit& fit = screen.fit;
+  const SDL_Rect to{fit.left, fit.top + rows.first * fit.scale, kPictureWidth * fit.scale,
+                    (rows.end - rows.first) * fit.scale};
   const SDL_Rect all{0, 0, screen.width, screen.height};
   SDL_Rect clipped{0, 0, 0, 0};
   SDL_IntersectRect(&to, &all, &clipped);
@@ -91,62 +120,66 @@ SDL_Rect Show(Surface& s, std::vector<Color>* shown, SDL_Surface** image, int to
 // Puts what changed on the screen. After a resize or an expose the whole
 // window goes: the margins black, both surfaces.
 void Present(SDL_Window* window, bool exposed) {
-  SDL_Surface* target = SDL_GetWindowSurface(window);
-  if (target == nullptr) return;
-  if (target != screen.target || target->w != screen.width || target->h != screen.height ||
+  if (!screen.serverTried) {
+    screen.serverTried = true;
+    screen.server = OpenServerPicture(window, &screen.serverPixels);
+  }
+  SDL_Surface* target = nullptr;
+  int width = 0, height = 0;
+  if (screen.server) {
+    SDL_GetWindowSize(window, &width, &height);
+  } else {
+    target = SDL_GetWindowSurface(window);
+    if (target == nullptr) return;
+    width = target->w;
+    height = target->h;
+  }
+  if (target != screen.target || width != screen.width || height != screen.height ||
       screen.card != CardShown())
     screen.stale = true;
   const bool whole = screen.stale;
   if (whole) {
     screen.target = target;
-    screen.width = target->w;
-    screen.height = target->h;
-    screen.fit = FitPicture(target->w, target->h);
-    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    screen.width = width;
+    screen.height = height;
+    screen.fit = FitPicture(width, height);
+    if (target != nullptr) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
     screen.stale = false;
     screen.card = CardShown();
   }
-  if (screen.card) {
-    // The card covers the whole picture; the surfaces under it wait.
-    if (whole || picHelp.Dirty) {
-      PixelTarget pixels;
-      const bool direct = DirectTarget(target, &pixels);
-      const bool lock = direct && SDL_MUSTLOCK(target);
-      if (!lock || SDL_LockSurface(target) == 0) {
-        if (lock) pixels.pixels = static_cast<uint32_t*>(target->pixels);
-        Show(picHelp, nullptr, &screen.cardImage, 0, true, direct, pixels);
-        if (lock) SDL_UnlockSurface(target);
-        SDL_UpdateWindowSurface(window);
-      }
-      picHelp.Dirty = false;
-    } else if (exposed) {
-      SDL_UpdateWindowSurface(window);
-    }
-    return;
-  }
-  if (whole || picMain.Dirty || picBar.Dirty) {
+  // The card covers the whole picture; the surfaces under it wait.
+  const bool drawn = screen.card ? whole || picHelp.Dirty : whole || picMain.Dirty || picBar.Dirty;
+  if (!drawn && !exposed) return;
+  RowSpan sent[2];
+  int n = 0;
+  if (screen.server) {
+    // The server's copy is the picture at 1x.
+    if (drawn) n = Draw(whole, true, screen.serverPixels, PictureFit{}, sent);
+    ServerShow(sent, n, screen.fit, width, height, whole || exposed);
+  } else if (drawn) {
     PixelTarget pixels;
     const bool direct = DirectTarget(target, &pixels);
     // Our own loop writes the pixels; SDL's blit locks for itself.
     const bool lock = direct && SDL_MUSTLOCK(target);
     if (!lock || SDL_LockSurface(target) == 0) {
       if (lock) pixels.pixels = static_cast<uint32_t*>(target->pixels);
-      SDL_Rect rects[2];
-      int n = 0;
-      const SDL_Rect view = Show(picMain, nullptr, &screen.viewImage, 0, whole, direct, pixels);
-      if (view.w > 0 && view.h > 0) rects[n++] = view;
-      const SDL_Rect bar =
-          Show(picBar, &screen.shownBar, &screen.barImage, 320, whole, direct, pixels);
-      if (bar.w > 0 && bar.h > 0) rects[n++] = bar;
+      n = Draw(whole, direct, pixels, screen.fit, sent);
       if (lock) SDL_UnlockSurface(target);
-      if (whole || exposed) SDL_UpdateWindowSurface(window);
-      else if (n > 0) SDL_UpdateWindowSurfaceRects(window, rects, n);
+      SDL_Rect rects[2];
+      int shown = 0;
+      for (int i = 0; i < n; ++i) {
+        rects[shown] = WindowRows(sent[i]);
+        if (rects[shown].w > 0 && rects[shown].h > 0) ++shown;
+      }
+      if (whole || exposed || screen.card) SDL_UpdateWindowSurface(window);
+      else if (shown > 0) SDL_UpdateWindowSurfaceRects(window, rects, shown);
     }
-  } else if (exposed) {
+  } else {
     // The window's pixels are still ours; the server only lost its copy.
     SDL_UpdateWindowSurface(window);
   }
-  frmMain.Dirty = picMain.Dirty = picBar.Dirty = false;
+  if (screen.card) picHelp.Dirty = false;
+  else frmMain.Dirty = picMain.Dirty = picBar.Dirty = false;
 }
 
 bool AnyDirty() { return picMain.Dirty || picBar.Dirty || frmMain.Dirty || picHelp.Dirty; }
@@ -156,6 +189,7 @@ void ScreenResized() { screen.stale = true; }
 bool ScreenStale() { return screen.stale; }
 
 void ForgetScreen() {
+  CloseServerPicture();
   SDL_FreeSurface(screen.viewImage);
   SDL_FreeSurface(screen.barImage);
   SDL_FreeSurface(screen.cardImage);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/input.h"
+#include "platform/pixels.h"
 #include "platform/video.h"
 
 // Window caption (UTF-8).
@@ -69,30 +70,13 @@ int OpeningScale(int asked, int usableWidth, int usableHeight, const FrameSize& 
 // The largest scale the command line or a setting may ask for.
 constexpr int kMaxScale = 16;
 
-// The window shows the 320x400 picture at the largest whole-number scale
-// that fits, centred, with black around it.
-constexpr int kPictureWidth = 320, kPictureHeight = 400;
-struct PictureFit {
-  int scale = 1, left = 0, top = 0;  // the picture's top-left corner
-};
+// The picture's fit in the window (platform/pixels.h).
 PictureFit FitPicture(int width, int height);
 
-// Rows [first, end) of a surface.
-struct RowSpan {
-  int first = 0, end = 0;
-};
 // The rows that differ from *shown, the copy last shown, which then
 // catches up with them; every row when *shown is not yet the surface's size.
 RowSpan ChangedRows(const Surface& s, std::vector<Color>* shown);
 
-// A window's 32-bit pixels: pitch in pixels, each channel 8 bits wide at
-// its shift, opaque the bits that make a pixel opaque (an alpha mask or 0).
-struct PixelTarget {
-  uint32_t* pixels = nullptr;
-  int pitch = 0, width = 0, height = 0;
-  int redShift = 16, greenShift = 8, blueShift = 0;
-  uint32_t opaque = 0;
-};
 // Copies rows of a surface that lies surfaceTop rows down the picture into
 // the target, scaled nearest-neighbour as fit says; clipped to the target.
 void ShowRows(const Surface& s, RowSpan rows, int surfaceTop, const PictureFit& fit,

@@ -1,0 +1,209 @@
+// The picture kept by the X server, which scales it into the window: the
+// game sends it at 1x through shared memory (MIT-SHM) into a pixmap, and
+// RENDER puts it in the window at the fit's scale, nearest-neighbour. At
+// 2x fullscreen SDL's window surface would have the game write 2 MB a
+// frame for the server to read once; this way it writes a quarter of that
+// and the scaled copy is the server's, its GPU's where it has one.
+// Without either extension (a remote display, an odd visual), SDL's window
+// surface stays.
+#include <SDL.h>
+#include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/Xrender.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#endif
+
+#include <algorithm>
+
+#include "platform/server_picture.h"
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+namespace {
+
+// The server's copy of the picture and what puts it in the window.
+struct ServerPicture {
+  Display* display = nullptr;
+  Window window = 0;
+  XShmSegmentInfo shm{};
+  XImage* image = nullptr;
+  Pixmap pixmap = 0;
+  GC gc = nullptr;
+  Picture from = 0, to = 0;
+  int scale = 0;  // the scale the transform is set for
+  bool attached = false;
+};
+ServerPicture server;
+
+bool trapped = false;
+int Trap(Display*, XErrorEvent*) {
+  trapped = true;
+  return 0;
+}
+
+// A channel of 8 bits at a byte boundary, or -1.
+int Shift(unsigned long mask) {
+  for (int shift = 0; shift <= 24; shift += 8)
+    if (mask == 0xFFul << shift) return shift;
+  return -1;
+}
+
+bool Open(const SDL_SysWMinfo& info, PixelTarget* pixels) {
+  Display* d = info.info.x11.display;
+  int major = 0, minor = 0, event = 0, error = 0;
+  Bool sharedPixmaps = False;
+  // Asked by name first: Xlib's own query says on stderr that it is missing.
+  if (XQueryExtension(d, "MIT-SHM", &major, &event, &error) == 0 ||
+      XShmQueryVersion(d, &major, &minor, &sharedPixmaps) == 0 ||
+      XRenderQueryExtension(d, &event, &error) == 0)
+    return false;
+  XWindowAttributes attr;
+  if (XGetWindowAttributes(d, info.info.x11.window, &attr) == 0) return false;
+  XRenderPictFormat* format = XRenderFindVisualFormat(d, attr.visual);
+  if (format == nullptr) return false;
+  server.display = d;
+  server.window = info.info.x11.window;
+  server.image = XShmCreateImage(d, attr.visual, static_cast<unsigned>(attr.depth), ZPixmap,
+                                 nullptr, &server.shm, kPictureWidth, kPictureHeight);
+  XImage* im = server.image;
+  const int host = SDL_BYTEORDER == SDL_LIL_ENDIAN ? LSBFirst : MSBFirst;
+  if (im == nullptr || im->bits_per_pixel != 32 || im->byte_order != host ||
+      im->bytes_per_line % 4 != 0 || Shift(im->red_mask) < 0 || Shift(im->green_mask) < 0 ||
+      Shift(im->blue_mask) < 0)
+    return false;
+  const size_t size = static_cast<size_t>(im->bytes_per_line) * kPictureHeight;
+  server.shm.shmid = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+  if (server.shm.shmid < 0) return false;
+  void* memory = shmat(server.shm.shmid, nullptr, 0);
+  // Gone when both sides let go, or if the game ends first.
+  shmctl(server.shm.shmid, IPC_RMID, nullptr);
+  if (memory == reinterpret_cast<void*>(-1)) return false;
+  server.shm.shmaddr = im->data = static_cast<char*>(memory);
+  server.shm.readOnly = True;
+  // A server that cannot reach the memory (another machine's) refuses it
+  // with an error, caught here rather than ending the game.
+  XSync(d, False);
+  trapped = false;
+  XErrorHandler was = XSetErrorHandler(Trap);
+  server.attached = XShmAttach(d, &server.shm) != 0;
+  server.pixmap = XCreatePixmap(d, server.window, kPictureWidth, kPictureHeight,
+                                static_cast<unsigned>(attr.depth));
+  XGCValues values;
+  values.graphics_exposures = False;
+  server.gc = XCreateGC(d, server.pixmap, GCGraphicsExposures, &values);
+  server.from = XRenderCreatePicture(d, server.pixmap, format, 0, nullptr);
+  server.to = XRenderCreatePicture(d, server.window, format, 0, nullptr);
+  XRenderSetPictureFilter(d, server.from, const_cast<char*>(FilterNearest), nullptr, 0);
+  XSync(d, False);
+  XSetErrorHandler(was);
+  if (trapped || !server.attached) return false;
+  pixels->pixels = reinterpret_cast<uint32_t*>(im->data);
+  pixels->pitch = im->bytes_per_line / 4;
+  pixels->width = kPictureWidth;
+  pixels->height = kPictureHeight;
+  pixels->redShift = Shift(im->red_mask);
+  pixels->greenShift = Shift(im->green_mask);
+  pixels->blueShift = Shift(im->blue_mask);
+  // A visual with alpha (depth 32) shows the picture opaque.
+  pixels->opaque = attr.depth == 32 ? ~static_cast<uint32_t>(im->red_mask | im->green_mask |
+                                                             im->blue_mask)
+                                    : 0;
+  return true;
+}
+
+// Source pixels for a window pixel: its place over the scale, exact for
+// every scale a screen can have (1/3 in 16.16 is off by 1/200000).
+void SetScale(int scale) {
+  if (scale == server.scale) return;
+  server.scale = scale;
+  const XFixed one = XDoubleToFixed(1.0), part = XDoubleToFixed(1.0 / scale);
+  XTransform t{};
+  t.matrix[0][0] = part;
+  t.matrix[1][1] = part;
+  t.matrix[2][2] = one;
+  XRenderSetPictureTransform(server.display, server.from, &t);
+}
+
+}  // namespace
+
+bool OpenServerPicture(SDL_Window* window, PixelTarget* pixels) {
+  CloseServerPicture();
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+    return false;
+  if (Open(info, pixels)) return true;
+  CloseServerPicture();
+  return false;
+}
+
+void ServerShow(const RowSpan* sent, int count, const PictureFit& fit, int width, int height,
+                bool whole) {
+  Display* d = server.display;
+  if (d == nullptr) return;
+  for (int i = 0; i < count; ++i)
+    XShmPutImage(d, server.pixmap, server.gc, server.image, 0, sent[i].first, 0, sent[i].first,
+                 kPictureWidth, static_cast<unsigned>(sent[i].end - sent[i].first), False);
+  const int s = fit.scale;
+  SetScale(s);
+  const int w = kPictureWidth * s, h = kPictureHeight * s;
+  auto put = [&](int first, int end) {
+    XRenderComposite(d, PictOpSrc, server.from, None, server.to, 0, first * s, 0, 0, fit.left,
+                     fit.top + first * s, static_cast<unsigned>(w),
+                     static_cast<unsigned>((end - first) * s));
+  };
+  if (whole) {
+    // The margins black, then all of the picture.
+    const XRenderColor black{0, 0, 0, 0xFFFF};
+    const XRectangle margins[] = {
+        {0, 0, static_cast<unsigned short>(width), static_cast<unsigned short>(fit.top)},
+        {0, static_cast<short>(fit.top + h), static_cast<unsigned short>(width),
+         static_cast<unsigned short>(std::max(0, height - fit.top - h))},
+        {0, static_cast<short>(fit.top), static_cast<unsigned short>(fit.left),
+         static_cast<unsigned short>(h)},
+        {static_cast<short>(fit.left + w), static_cast<short>(fit.top),
+         static_cast<unsigned short>(std::max(0, width - fit.left - w)),
+         static_cast<unsigned short>(h)}};
+    XRenderFillRectangles(d, PictOpSrc, server.to, &black, margins, 4);
+    put(0, kPictureHeight);
+  } else {
+    for (int i = 0; i < count; ++i) put(sent[i].first, sent[i].end);
+  }
+  // The shared memory is written again only once the server has read it.
+  XSync(d, False);
+}
+
+void CloseServerPicture() {
+  Display* d = server.display;
+  if (d != nullptr) {
+    // After a refused start some of these never were: the server's word
+    // on freeing them is no error of the game's.
+    XSync(d, False);
+    XErrorHandler was = XSetErrorHandler(Trap);
+    if (server.to != 0) XRenderFreePicture(d, server.to);
+    if (server.from != 0) XRenderFreePicture(d, server.from);
+    if (server.gc != nullptr) XFreeGC(d, server.gc);
+    if (server.pixmap != 0) XFreePixmap(d, server.pixmap);
+    if (server.attached) XShmDetach(d, &server.shm);
+    XSync(d, False);
+    XSetErrorHandler(was);
+  }
+  if (server.image != nullptr) {
+    server.image->data = nullptr;  // the shared memory is not Xlib's to free
+    XDestroyImage(server.image);
+  }
+  if (server.shm.shmaddr != nullptr) shmdt(server.shm.shmaddr);
+  server = ServerPicture{};
+}
+
+#else
+
+// An SDL without X11: its window surface shows the picture.
+bool OpenServerPicture(SDL_Window*, PixelTarget*) { return false; }
+void ServerShow(const RowSpan*, int, const PictureFit&, int, int, bool) {}
+void CloseServerPicture() {}
+
+#endif
