@@ -172,9 +172,9 @@ x_start_wm() {
       wmctrl -l 2>/dev/null | grep -q tazu-wm-probe && break
       sleep 0.1
     done
-    kill "$probe" 2>/dev/null
-    wait "$probe" 2>/dev/null
-    ((i < 20)) && return 0
+    kill "$probe" 2>/dev/null || :
+    wait "$probe" 2>/dev/null || :
+    if ((i < 20)); then return 0; fi
   done
   echo "openbox manages no window" >&2
   return 1

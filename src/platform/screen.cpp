@@ -89,8 +89,7 @@ RowSpan Show(Surface& s, std::vector<Color>* shown, SDL_Surface** image, int top
 
 // Puts what changed of the card or the picture into pixels at fit; the
 // picture rows written go to sent, their count returned.
-int Draw(bool whole, bool direct, const PixelTarget& pixels, const PictureFit& fit,
-         RowSpan* sent) {
+int Draw(bool whole, bool direct, const PixelTarget& pixels, const PictureFit& fit, RowSpan* sent) {
   int n = 0;
   auto add = [&](RowSpan r) {
     if (r.end > r.first) sent[n++] = r;

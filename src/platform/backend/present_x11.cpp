@@ -18,6 +18,7 @@
 #endif
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/server_picture.h"
 
@@ -80,7 +81,7 @@ bool Open(const SDL_SysWMinfo& info, PixelTarget* pixels) {
   void* memory = shmat(server.shm.shmid, nullptr, 0);
   // Gone when both sides let go, or if the game ends first.
   shmctl(server.shm.shmid, IPC_RMID, nullptr);
-  if (memory == reinterpret_cast<void*>(-1)) return false;
+  if (reinterpret_cast<intptr_t>(memory) == -1) return false;  // shmat's failure
   server.shm.shmaddr = im->data = static_cast<char*>(memory);
   server.shm.readOnly = True;
   // A server that cannot reach the memory (another machine's) refuses it
@@ -108,9 +109,8 @@ bool Open(const SDL_SysWMinfo& info, PixelTarget* pixels) {
   pixels->greenShift = Shift(im->green_mask);
   pixels->blueShift = Shift(im->blue_mask);
   // A visual with alpha (depth 32) shows the picture opaque.
-  pixels->opaque = attr.depth == 32 ? ~static_cast<uint32_t>(im->red_mask | im->green_mask |
-                                                             im->blue_mask)
-                                    : 0;
+  pixels->opaque =
+      attr.depth == 32 ? ~static_cast<uint32_t>(im->red_mask | im->green_mask | im->blue_mask) : 0;
   return true;
 }
 
