@@ -76,4 +76,6 @@ opens 2560x1440 3 ''
 opens 1280x830 2 ''
 opens 1920x1080 2 'tazu: scale 3 does not fit the screen (1920×1080 usable); opening at 2×' --scale 3
 opens 2560x1440 2 '' --scale 2
+# Above 12x the X server's scaling takes another transform.
+opens 4400x5400 13 ''
 echo "window fit test passed"

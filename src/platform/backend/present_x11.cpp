@@ -18,6 +18,7 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "platform/server_picture.h"
@@ -114,17 +115,33 @@ bool Open(const SDL_SysWMinfo& info, PixelTarget* pixels) {
   return true;
 }
 
-// Source pixels for a window pixel: its place over the scale, exact for
-// every scale a screen can have (1/3 in 16.16 is off by 1/200000).
+// Source pixels for a window pixel: its place over the scale. In RENDER's
+// 16.16 fixed point 1/scale rounded to nearest picks the right source pixel
+// for every window pixel up to 18x (worked through for each scale; Xlib's
+// XDoubleToFixed truncates, which misses at 11x); above 12x the scale is
+// the transform's divisor instead, exact at any size and slower for the
+// server.
+constexpr int kMostAffineScale = 12;
 void SetScale(int scale) {
   if (scale == server.scale) return;
   server.scale = scale;
-  const XFixed one = XDoubleToFixed(1.0), part = XDoubleToFixed(1.0 / scale);
+  const XFixed one = XDoubleToFixed(1.0);
   XTransform t{};
-  t.matrix[0][0] = part;
-  t.matrix[1][1] = part;
-  t.matrix[2][2] = one;
+  if (scale <= kMostAffineScale) {
+    t.matrix[0][0] = t.matrix[1][1] = static_cast<XFixed>(std::lround(65536.0 / scale));
+    t.matrix[2][2] = one;
+  } else {
+    t.matrix[0][0] = t.matrix[1][1] = one;
+    t.matrix[2][2] = XDoubleToFixed(scale);
+  }
   XRenderSetPictureTransform(server.display, server.from, &t);
+}
+
+// X's rectangles are 16-bit, and no window is larger than 32767 a side.
+XRectangle Rect16(int x, int y, int w, int h) {
+  auto at = [](int v) { return static_cast<short>(std::clamp(v, 0, 32767)); };
+  auto size = [](int v) { return static_cast<unsigned short>(std::clamp(v, 0, 32767)); };
+  return {at(x), at(y), size(w), size(h)};
 }
 
 }  // namespace
@@ -159,14 +176,8 @@ void ServerShow(const RowSpan* sent, int count, const PictureFit& fit, int width
     // The margins black, then all of the picture.
     const XRenderColor black{0, 0, 0, 0xFFFF};
     const XRectangle margins[] = {
-        {0, 0, static_cast<unsigned short>(width), static_cast<unsigned short>(fit.top)},
-        {0, static_cast<short>(fit.top + h), static_cast<unsigned short>(width),
-         static_cast<unsigned short>(std::max(0, height - fit.top - h))},
-        {0, static_cast<short>(fit.top), static_cast<unsigned short>(fit.left),
-         static_cast<unsigned short>(h)},
-        {static_cast<short>(fit.left + w), static_cast<short>(fit.top),
-         static_cast<unsigned short>(std::max(0, width - fit.left - w)),
-         static_cast<unsigned short>(h)}};
+        Rect16(0, 0, width, fit.top), Rect16(0, fit.top + h, width, height - fit.top - h),
+        Rect16(0, fit.top, fit.left, h), Rect16(fit.left + w, fit.top, width - fit.left - w, h)};
     XRenderFillRectangles(d, PictOpSrc, server.to, &black, margins, 4);
     put(0, kPictureHeight);
   } else {
