@@ -1,11 +1,12 @@
 // The picture kept by the X server, which scales it into the window: the
-// game sends it at 1x through shared memory (MIT-SHM) into a pixmap, and
-// RENDER puts it in the window at the fit's scale, nearest-neighbour. At
-// 2x fullscreen SDL's window surface would have the game write 2 MB a
-// frame for the server to read once; this way it writes a quarter of that
-// and the scaled copy is the server's, its GPU's where it has one.
-// Without either extension (a remote display, an odd visual), SDL's window
-// surface stays.
+// game writes it at 1x into memory it shares with the server (MIT-SHM), a
+// pixmap the server draws from itself, or where it makes none the memory is
+// copied into one of its own; RENDER puts it in the window at the fit's
+// scale, nearest-neighbour. At 2x fullscreen SDL's window surface would
+// have the game write 2 MB a frame for the server to copy once; this way the
+// game writes a quarter of that and the scaled copy is the server's, its
+// GPU's where it has one. Without either extension (a remote display, an
+// odd visual), SDL's window surface stays.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -37,6 +38,7 @@ struct ServerPicture {
   Picture from = 0, to = 0;
   int scale = 0;  // the scale the transform is set for
   bool attached = false;
+  bool shared = false;  // the pixmap is the shared memory itself
 };
 ServerPicture server;
 
@@ -53,14 +55,15 @@ int Shift(unsigned long mask) {
   return -1;
 }
 
-bool Open(const SDL_SysWMinfo& info, PixelTarget* pixels) {
+bool Open(const SDL_SysWMinfo& info, bool shared, PixelTarget* pixels) {
   Display* d = info.info.x11.display;
   int major = 0, minor = 0, event = 0, error = 0;
   Bool sharedPixmaps = False;
   // Asked by name first: Xlib's own query says on stderr that it is missing.
   if (XQueryExtension(d, "MIT-SHM", &major, &event, &error) == 0 ||
       XShmQueryVersion(d, &major, &minor, &sharedPixmaps) == 0 ||
-      XRenderQueryExtension(d, &event, &error) == 0)
+      XRenderQueryExtension(d, &event, &error) == 0 ||
+      (shared && (sharedPixmaps == 0 || XShmPixmapFormat(d) != ZPixmap)))
     return false;
   XWindowAttributes attr;
   if (XGetWindowAttributes(d, info.info.x11.window, &attr) == 0) return false;
@@ -84,15 +87,21 @@ bool Open(const SDL_SysWMinfo& info, PixelTarget* pixels) {
   shmctl(server.shm.shmid, IPC_RMID, nullptr);
   if (reinterpret_cast<intptr_t>(memory) == -1) return false;  // shmat's failure
   server.shm.shmaddr = im->data = static_cast<char*>(memory);
-  server.shm.readOnly = True;
+  // A pixmap in the memory is one the server may draw on.
+  server.shared = shared;
+  server.shm.readOnly = shared ? False : True;
   // A server that cannot reach the memory (another machine's) refuses it
   // with an error, caught here rather than ending the game.
   XSync(d, False);
   trapped = false;
   XErrorHandler was = XSetErrorHandler(Trap);
   server.attached = XShmAttach(d, &server.shm) != 0;
-  server.pixmap = XCreatePixmap(d, server.window, kPictureWidth, kPictureHeight,
-                                static_cast<unsigned>(attr.depth));
+  if (server.shared)
+    server.pixmap = XShmCreatePixmap(d, server.window, im->data, &server.shm, kPictureWidth,
+                                     kPictureHeight, static_cast<unsigned>(attr.depth));
+  else
+    server.pixmap = XCreatePixmap(d, server.window, kPictureWidth, kPictureHeight,
+                                  static_cast<unsigned>(attr.depth));
   XGCValues values;
   values.graphics_exposures = False;
   server.gc = XCreateGC(d, server.pixmap, GCGraphicsExposures, &values);
@@ -152,8 +161,12 @@ bool OpenServerPicture(SDL_Window* window, PixelTarget* pixels) {
   SDL_VERSION(&info.version);
   if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
     return false;
-  if (Open(info, pixels)) return true;
-  CloseServerPicture();
+  // The server drawing from the shared memory itself first; where it will
+  // not, copying it into a pixmap of its own.
+  for (const bool shared : {true, false}) {
+    if (Open(info, shared, pixels)) return true;
+    CloseServerPicture();
+  }
   return false;
 }
 
@@ -161,7 +174,7 @@ void ServerShow(const RowSpan* sent, int count, const PictureFit& fit, int width
                 bool whole) {
   Display* d = server.display;
   if (d == nullptr) return;
-  for (int i = 0; i < count; ++i)
+  for (int i = 0; i < count && !server.shared; ++i)
     XShmPutImage(d, server.pixmap, server.gc, server.image, 0, sent[i].first, 0, sent[i].first,
                  kPictureWidth, static_cast<unsigned>(sent[i].end - sent[i].first), False);
   const int s = fit.scale;
