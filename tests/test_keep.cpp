@@ -348,11 +348,15 @@ TEST_F(TempHome, TheLastGameByItsOwnTimeNotItsName) {
   };
   make("20300101-100000-999999999-000001.tazu", -std::chrono::hours(24));  // the clock was ahead
   make("20260101-100000-999999999-000001.tazu", std::chrono::seconds(60));
-  make("20250101-100000-999999999-000001.tazu", std::chrono::seconds(5));  // played last
+  make("20250101-100000-999999999-000001.tazu", std::chrono::seconds(5));
   EXPECT_EQ(LastKeptRecording(), "20250101-100000-999999999-000001.tazu");
-  const std::vector<std::string> want = {"20300101-100000-999999999-000001.tazu",
-                                         "20260101-100000-999999999-000001.tazu",
-                                         "20250101-100000-999999999-000001.tazu"};
+  // Written this moment, in the second the file system's finer clock has
+  // reached and time() not yet.
+  make("20240101-100000-999999999-000001.tazu", -std::chrono::seconds(1));  // played last
+  EXPECT_EQ(LastKeptRecording(), "20240101-100000-999999999-000001.tazu");
+  const std::vector<std::string> want = {
+      "20300101-100000-999999999-000001.tazu", "20260101-100000-999999999-000001.tazu",
+      "20250101-100000-999999999-000001.tazu", "20240101-100000-999999999-000001.tazu"};
   EXPECT_EQ(KeptByWriting(), want);
 }
 

@@ -14,6 +14,10 @@
 namespace {
 
 constexpr std::time_t kInUseSeconds = 60;
+// A file's time may be a second past time()'s: file systems take it from a
+// finer clock, which reaches the next second first. Only a file further
+// ahead was written before the clock was put back.
+constexpr std::time_t kFileClockAhead = 1;
 
 bool Digits(std::string_view s, size_t from, size_t to) {
   if (to > s.size() || from >= to) return false;
@@ -159,7 +163,7 @@ std::vector<std::string> KeptByWriting() {
   for (const std::string& name : KeptRecordings()) {
     std::time_t at = 0;
     if (!ModifiedTime(InFolder(dir, name), &at)) continue;
-    kept.push_back({at > now, at, name});
+    kept.push_back({at > now + kFileClockAhead, at, name});
   }
   // Written in the same second, they stay in the order of their names.
   std::stable_sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) {

@@ -83,7 +83,8 @@ bool Open(const SDL_SysWMinfo& info, bool shared, PixelTarget* pixels) {
   server.shm.shmid = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
   if (server.shm.shmid < 0) return false;
   void* memory = shmat(server.shm.shmid, nullptr, 0);
-  // Gone when both sides let go, or if the game ends first.
+  // Gone when both sides let go, whenever the game ends: Linux lets the
+  // server attach a segment already marked for removal.
   shmctl(server.shm.shmid, IPC_RMID, nullptr);
   if (reinterpret_cast<intptr_t>(memory) == -1) return false;  // shmat's failure
   server.shm.shmaddr = im->data = static_cast<char*>(memory);
