@@ -14,7 +14,9 @@
 #   each game and its floor meet the same load over the same seconds;
 #   CPU in % of one core, summed over the threads from
 #   /proc/PID/task/*/schedstat (the median of ROUNDS rounds of SECONDS each),
-#   the busiest threads, resident memory and threads;
+#   the busiest threads, resident memory and threads, and the same for
+#   the X server under each game turning and each bare presenter (the
+#   game's picture is scaled by the server);
 #   the start to the first frame (bench/first_frame.c, the median of
 #   2 x ROUNDS starts: a start is a few tens of ms, and a loaded machine
 #   stretches single ones);
@@ -176,7 +178,8 @@ start_bare() {
 declare -A S_writes S_polls S_alls
 scale_run() {
   local scale=$1 screen=$2 full=${3:-} i c m d pid wid mode
-  local -a gpids=() gwids=() gdisplays=() ggroup=() bgroup=()
+  local -a gpids=() gwids=() gdisplays=() ggroup=() bgroup=() xgroup=()
+  local xbare=""
   local own=${#X_PIDS[@]}  # X_PIDS from here on are this run's
   # In turns, copy by copy: where a process lands depends on when it
   # starts; with each game's copies started together, one build measured
@@ -186,6 +189,8 @@ scale_run() {
   for ((c = 0; c < copies; c++)); do
     for ((i = 0; i < ${#games[@]}; i++)); do
       x_start "$screen"
+      # The X server's own share: with the game it scales the picture.
+      xgroup[i]="${xgroup[i]:-}${xgroup[i]:+,}${X_PIDS[-1]}"
       x_start_wm
       "${games[$i]}/tazu" --scale "$scale" >"$X_TMP/game-$i-$c.log" 2>&1 &
       pid=$!
@@ -204,6 +209,7 @@ scale_run() {
     for mode in idle present ticked; do
       m=$(case $mode in idle) echo 0 ;; present) echo 1 ;; *) echo 2 ;; esac)
       x_start "$screen"
+      [[ $mode != present ]] || xbare+="${xbare:+,}${X_PIDS[-1]}"
       x_start_wm
       start_bare "$mode" "$scale" "$X_TMP/bare-$mode-$c.log" ||
         { echo "floors: no bare window" >&2; exit 1; }
@@ -228,9 +234,12 @@ scale_run() {
   for d in "${gdisplays[@]}" "${kdisplays[@]}"; do DISPLAY=$d xdotool keydown Left; done
   sleep 0.5
   groups=()
-  for ((i = 0; i < ${#games[@]}; i++)); do groups+=("g$i-${scale}x-turning=${ggroup[i]}"); done
+  for ((i = 0; i < ${#games[@]}; i++)); do
+    groups+=("g$i-${scale}x-turning=${ggroup[i]}" "x$i-${scale}x-turning=${xgroup[i]}")
+  done
   echo "  ${scale}x: turning, beside the bare presenter ..."
-  measure "${groups[@]}" "bare-present-$scale=${bgroup[1]}" "bare-ticked-$scale=${bgroup[2]}"
+  measure "${groups[@]}" "bare-present-$scale=${bgroup[1]}" "bare-ticked-$scale=${bgroup[2]}" \
+    "x-bare-present-$scale=$xbare"
   for d in "${kdisplays[@]}"; do DISPLAY=$d xdotool keyup Left; done
   for i in "${!gpids[@]}"; do
     DISPLAY=${gdisplays[$i]} xdotool keyup Left
@@ -281,10 +290,12 @@ for ((i = 0; i < ${#games[@]}; i++)); do
   for s in 1x 2x; do
     row "$name idle $s" "g$i-$s-idle"
     row "$name turning $s" "g$i-$s-turning"
+    row "  its X server, turning $s" "x$i-$s-turning"
   done
 done
 for s in 1 2; do
   row "bare presenting 25/s ${s}x" "bare-present-$s"
+  row "  its X server, ${s}x" "x-bare-present-$s"
   row "bare presenting, Left held ${s}x" "bare-ticked-$s"
   row "bare waking every 40 ms ${s}x" "bare-idle-$s"
 done
