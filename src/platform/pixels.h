@@ -23,3 +23,10 @@ struct PixelTarget {
   int redShift = 16, greenShift = 8, blueShift = 0;
   uint32_t opaque = 0;
 };
+// The shift of a channel 8 bits wide at a byte boundary, from its mask; -1
+// for any other mask.
+inline int ChannelShift(uint64_t mask) {
+  for (int shift = 0; shift <= 24; shift += 8)
+    if (mask == uint64_t{0xFF} << shift) return shift;
+  return -1;
+}

@@ -40,13 +40,6 @@ SDL_Surface* Wrapper(SDL_Surface** image, Surface& s) {
   return *image;
 }
 
-// A channel of 8 bits at a byte boundary, or -1.
-int ChannelShift(Uint32 mask) {
-  for (int shift = 0; shift <= 24; shift += 8)
-    if (mask == 0xFFu << shift) return shift;
-  return -1;
-}
-
 bool DirectTarget(const SDL_Surface* t, PixelTarget* p) {
   const SDL_PixelFormat* f = t->format;
   if (f->BytesPerPixel != 4 || t->pitch % 4 != 0) return false;

@@ -48,13 +48,6 @@ int Trap(Display*, XErrorEvent*) {
   return 0;
 }
 
-// A channel of 8 bits at a byte boundary, or -1.
-int Shift(unsigned long mask) {
-  for (int shift = 0; shift <= 24; shift += 8)
-    if (mask == 0xFFul << shift) return shift;
-  return -1;
-}
-
 bool Open(const SDL_SysWMinfo& info, bool shared, PixelTarget* pixels) {
   Display* d = info.info.x11.display;
   int major = 0, minor = 0, event = 0, error = 0;
@@ -76,8 +69,8 @@ bool Open(const SDL_SysWMinfo& info, bool shared, PixelTarget* pixels) {
   XImage* im = server.image;
   const int host = SDL_BYTEORDER == SDL_LIL_ENDIAN ? LSBFirst : MSBFirst;
   if (im == nullptr || im->bits_per_pixel != 32 || im->byte_order != host ||
-      im->bytes_per_line % 4 != 0 || Shift(im->red_mask) < 0 || Shift(im->green_mask) < 0 ||
-      Shift(im->blue_mask) < 0)
+      im->bytes_per_line % 4 != 0 || ChannelShift(im->red_mask) < 0 ||
+      ChannelShift(im->green_mask) < 0 || ChannelShift(im->blue_mask) < 0)
     return false;
   const size_t size = static_cast<size_t>(im->bytes_per_line) * kPictureHeight;
   server.shm.shmid = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
@@ -116,9 +109,9 @@ bool Open(const SDL_SysWMinfo& info, bool shared, PixelTarget* pixels) {
   pixels->pitch = im->bytes_per_line / 4;
   pixels->width = kPictureWidth;
   pixels->height = kPictureHeight;
-  pixels->redShift = Shift(im->red_mask);
-  pixels->greenShift = Shift(im->green_mask);
-  pixels->blueShift = Shift(im->blue_mask);
+  pixels->redShift = ChannelShift(im->red_mask);
+  pixels->greenShift = ChannelShift(im->green_mask);
+  pixels->blueShift = ChannelShift(im->blue_mask);
   // A visual with alpha (depth 32) shows the picture opaque.
   pixels->opaque =
       attr.depth == 32 ? ~static_cast<uint32_t>(im->red_mask | im->green_mask | im->blue_mask) : 0;
